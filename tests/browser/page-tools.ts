@@ -1,0 +1,67 @@
+// Helpers that run inside the test page: files from bytes, pixels from encoded images.
+
+export function fileFromBase64(base64: string, name: string, type: string): File {
+  const bytes = Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
+  return new File([bytes], name, { type });
+}
+
+/** A PNG file of the given size, filled by `paint(x, y)` returning [r, g, b, a]. */
+export async function makePng(name: string, width: number, height: number, paint: (x: number, y: number) => number[]): Promise<File> {
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext('2d')!;
+  const image = context.createImageData(width, height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) image.data.set(paint(x, y), (y * width + x) * 4);
+  }
+  context.putImageData(image, 0, 0);
+  const blob = await canvas.convertToBlob({ type: 'image/png' });
+  return new File([blob], name, { type: 'image/png' });
+}
+
+export interface Pixels {
+  width: number;
+  height: number;
+  at(x: number, y: number): number[];
+}
+
+/** Decodes without colour conversion so that the bytes read back are the encoded ones. */
+export async function readPixels(blob: Blob): Promise<Pixels> {
+  const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+  const context = canvas.getContext('2d')!;
+  context.drawImage(bitmap, 0, 0);
+  bitmap.close();
+  const data = context.getImageData(0, 0, canvas.width, canvas.height).data;
+  return {
+    width: canvas.width,
+    height: canvas.height,
+    at: (x, y) => Array.from(data.subarray((y * canvas.width + x) * 4, (y * canvas.width + x) * 4 + 4)),
+  };
+}
+
+export function surfacePixels(surface: OffscreenCanvas | HTMLCanvasElement): Pixels {
+  const context = surface.getContext('2d') as CanvasRenderingContext2D;
+  const data = context.getImageData(0, 0, surface.width, surface.height).data;
+  return {
+    width: surface.width,
+    height: surface.height,
+    at: (x, y) => Array.from(data.subarray((y * surface.width + x) * 4, (y * surface.width + x) * 4 + 4)),
+  };
+}
+
+/** What the bytes really are, from their signature. */
+export async function sniff(blob: Blob): Promise<string> {
+  const head = new Uint8Array(await blob.slice(0, 12).arrayBuffer());
+  const text = (from: number, to: number) => String.fromCharCode(...head.subarray(from, to));
+  if (text(0, 4) === 'RIFF' && text(8, 12) === 'WEBP') return 'webp';
+  if (head[0] === 0xff && head[1] === 0xd8 && head[2] === 0xff) return 'jpeg';
+  if (head[0] === 0x89 && text(1, 4) === 'PNG') return 'png';
+  return 'unknown';
+}
+
+export async function base64Of(blob: Blob): Promise<string> {
+  const bytes = new Uint8Array(await blob.arrayBuffer());
+  let text = '';
+  for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(text);
+}

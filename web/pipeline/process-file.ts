@@ -1,0 +1,41 @@
+import { decodeImage } from '../engine/decode';
+import { encodeOutput } from '../engine/encode';
+import { applyRename, outputFileName } from '../engine/naming';
+import { normalizeOutputSpec } from '../engine/output-spec';
+import { applyCrop, applyTransform } from '../engine/transform';
+import type { ProcessOptions, ProcessResult } from '../engine/types';
+import { resizeStage } from './resize-stage';
+
+/** The input file as the pipeline sees it: bytes with a name. */
+export type InputFile = Blob & { readonly name: string };
+
+/**
+ * One file through the fixed stages. Every stage's error passes on unchanged;
+ * the decoded bitmap is closed however the call ends.
+ */
+export async function processFile(file: InputFile, options: ProcessOptions, index = 0): Promise<ProcessResult> {
+  const output = normalizeOutputSpec(options.output);
+  const bitmap = await decodeImage(file);
+  try {
+    const cropped = applyCrop(bitmap, options.crop);
+    let surface = applyTransform(cropped, options.transform);
+    surface = resizeStage(surface, output);
+    // Pixel stage (colour, sharpen, blur, mosaic) comes here, once applyPixelStage exists.
+    // Watermark stage comes here, once drawWatermark exists.
+    const blob = await encodeOutput(surface, output);
+    const renamed = outputFileName(file.name, output.format);
+    const name = options.rename === undefined ? renamed : applyRename(renamed, index, options.rename);
+    // Icon stage comes here, once renderIco exists.
+    return {
+      name,
+      sourceName: file.name,
+      originalSize: file.size,
+      blob,
+      width: surface.width,
+      height: surface.height,
+      format: output.format,
+    };
+  } finally {
+    bitmap.close();
+  }
+}
