@@ -36,14 +36,20 @@ export async function launchChromium() {
   };
 }
 
-/** A page on the development server; `page.evaluate` may import '/web/...' modules. */
-export async function openHarness() {
+/** What a page module needs prebundled to render React components. */
+export const reactPackages = ['react', 'react/jsx-dev-runtime', 'react-dom', 'react-dom/client'];
+
+/**
+ * A page on the development server; `page.evaluate` may import '/web/...' modules.
+ * `prebundle` names CommonJS packages (React) that the page's modules import.
+ */
+export async function openHarness({ prebundle = [] } = {}) {
   const server = await createServer({
     configFile: false,
     root: repoRoot,
     logLevel: 'error',
     server: { port: 0, host: '127.0.0.1', hmr: false, watch: null },
-    optimizeDeps: { noDiscovery: true, include: [] },
+    optimizeDeps: { noDiscovery: true, include: prebundle },
   });
   await server.listen();
   const { port } = server.httpServer.address();
