@@ -1,5 +1,6 @@
 import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
+import { LanguageProvider } from './i18n/LanguageProvider';
 import { WorkbenchApp } from './workbench/WorkbenchApp';
 import { loadHeicConverter } from './pipeline/heic-loader';
 import { spawnPipelineWorker } from './pipeline/spawn-worker';
@@ -8,7 +9,9 @@ const root = document.getElementById('root');
 if (root !== null) {
   createRoot(root).render(
     <StrictMode>
-      <WorkbenchApp />
+      <LanguageProvider>
+        <WorkbenchApp />
+      </LanguageProvider>
     </StrictMode>,
   );
 }
