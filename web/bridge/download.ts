@@ -1,0 +1,12 @@
+/** How long a download's object URL stays valid; the web view has taken the bytes by then. */
+export const DOWNLOAD_URL_LIFETIME_MS = 1000;
+
+/** Hands the blob to the web view as a download under `fileName`. */
+export function downloadBlob(blob: Blob, fileName: string): void {
+  const url = URL.createObjectURL(blob);
+  const link = document.createElement('a');
+  link.href = url;
+  link.download = fileName;
+  link.click();
+  setTimeout(() => URL.revokeObjectURL(url), DOWNLOAD_URL_LIFETIME_MS);
+}

@@ -1,0 +1,12 @@
+import { splitFileName } from '../engine/naming';
+import type { ProcessResult } from '../engine/types';
+import { downloadBlob } from './download';
+
+/** photo.webp → photo.ico; a name without an extension keeps all of itself. */
+export function icoFileName(name: string): string {
+  return `${splitFileName(name).stem}.ico`;
+}
+
+export function downloadIco(result: ProcessResult): void {
+  if (result.ico !== undefined) downloadBlob(result.ico, icoFileName(result.name));
+}

@@ -1,0 +1,29 @@
+/** Bytes backed by a plain ArrayBuffer, as streams and blobs hand them out. */
+export type ByteChunk = Uint8Array<ArrayBuffer>;
+
+/**
+ * The chunks of a byte stream, in order. A consumer that stops early cancels the
+ * stream, so its source is not left open.
+ */
+export async function* readChunks(stream: ReadableStream<ByteChunk>): AsyncGenerator<ByteChunk> {
+  const reader = stream.getReader();
+  let finished = false;
+  try {
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      yield value;
+    }
+    finished = true;
+  } finally {
+    if (!finished) await reader.cancel().catch(() => undefined);
+    reader.releaseLock();
+  }
+}
+
+/** Reads a byte stream to its end into one blob of the given type. */
+export async function collectBlob(stream: ReadableStream<ByteChunk>, type: string): Promise<Blob> {
+  const parts: ByteChunk[] = [];
+  for await (const chunk of readChunks(stream)) parts.push(chunk);
+  return new Blob(parts, { type });
+}
