@@ -1,5 +1,5 @@
 /** How long a download's object URL stays valid; the web view has taken the bytes by then. */
-export const DOWNLOAD_URL_LIFETIME_MS = 1000;
+const DOWNLOAD_URL_LIFETIME_MS = 1000;
 
 /** Hands the blob to the web view as a download under `fileName`. */
 export function downloadBlob(blob: Blob, fileName: string): void {

@@ -117,7 +117,7 @@ export interface DirectorySummary {
   anyZip64Entry: boolean;
 }
 
-export function needsZip64End(directory: DirectorySummary): boolean {
+function needsZip64End(directory: DirectorySummary): boolean {
   return directory.anyZip64Entry || directory.offset >= ZIP64_LIMIT;
 }
 

@@ -22,6 +22,7 @@ function inPage(body, arg) {
         download: await import('/web/bridge/download.ts'),
         ico: await import('/web/bridge/ico-download.ts'),
         clipboard: await import('/web/bridge/clipboard.ts'),
+        zip: await import('/web/bridge/results-zip.ts'),
         dataUrl: await import('/web/bridge/data-url.ts'),
         tools: await import('/tests/browser/page-tools.ts'),
         log: await import('/tests/browser/bridge/object-url-log.ts'),
@@ -161,7 +162,7 @@ describe('copyBase64 and blobToDataUrl', () => {
     });
   }
 
-  it('a blob that can no longer be read fails with 读取数据失败, and nothing is copied or downloaded', async () => {
+  it('a blob that can no longer be read fails the copy with 读取数据失败 and the ZIP download, and nothing is downloaded', async () => {
     const dir = mkdtempSync(join(tmpdir(), 'velmora-gone-'));
     try {
       const path = join(dir, 'gone.png');
@@ -180,13 +181,19 @@ describe('copyBase64 and blobToDataUrl', () => {
         const file = input.files[0];
         input.remove();
         const before = m.log.objectUrls().length;
+        const good = await m.samples.webpResult();
         const failures = [];
-        for (const run of [() => m.dataUrl.blobToDataUrl(file), () => m.clipboard.copyBase64(file)]) {
+        for (const run of [
+          () => m.dataUrl.blobToDataUrl(file),
+          () => m.clipboard.copyBase64(file),
+          () => m.zip.downloadResultsZip([good, { ...good, name: 'gone.webp', blob: file }]),
+        ]) {
           failures.push(await run().then((v) => `resolved ${v}`, (e) => e.message));
         }
         return { failures, downloads: m.log.objectUrls().length - before };
       });
-      assert.deepEqual(out.failures, ['读取数据失败', '读取数据失败']);
+      assert.deepEqual(out.failures.slice(0, 2), ['读取数据失败', '读取数据失败']);
+      assert.doesNotMatch(out.failures[2], /^resolved/);
       assert.equal(out.downloads, 0);
     } finally {
       rmSync(dir, { recursive: true, force: true });
