@@ -1,10 +1,10 @@
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
 import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
-import { openHarness, repoRoot } from '../harness.mjs';
+import { openHarness } from '../harness.mjs';
+import { identifyFrames, magickPixel, readIcoDirectory } from '../ico-reader.mjs';
 
 let harness;
 let dir;
@@ -40,14 +40,6 @@ async function renderIcoFile(sizes, name) {
   return path;
 }
 
-const readDirectory = (path) => JSON.parse(execFileSync('python3', [join(repoRoot, 'tests/browser/engine/ico_directory.py'), path], { encoding: 'utf8' }));
-const identify = (path) => execFileSync('identify', ['-format', '%w %h\n', path], { encoding: 'utf8' }).trim().split('\n');
-/** One pixel of one frame, as ImageMagick reads it: [r, g, b, alpha 0..255]. */
-function magickPixel(path, frame, x, y) {
-  const text = execFileSync('convert', [`${path}[${frame}]`, '-format', `%[fx:int(255*r+.5)],%[fx:int(255*g+.5)],%[fx:int(255*b+.5)],%[fx:int(255*a+.5)]`, '-crop', `1x1+${x}+${y}`, 'info:'], { encoding: 'utf8' });
-  return text.split(',').map(Number);
-}
-
 describe('renderIco', () => {
   const cases = [
     ['the workbench sizes', [16, 32, 48, 256], [16, 32, 48, 256]],
@@ -56,7 +48,7 @@ describe('renderIco', () => {
   for (const [title, sizes, edges] of cases) {
     it(`${title}: directory, images and file length agree`, async () => {
       const path = await renderIcoFile(sizes, `icon-${edges.length}.ico`);
-      const ico = readDirectory(path);
+      const ico = readIcoDirectory(path);
       assert.deepEqual([ico.reserved, ico.type, ico.count], [0, 1, edges.length]);
       let offset = 6 + 16 * edges.length;
       ico.entries.forEach((entry, i) => {
@@ -73,7 +65,7 @@ describe('renderIco', () => {
       });
       assert.equal(offset, ico.length);
       assert.deepEqual(
-        identify(path),
+        identifyFrames(path),
         edges.map((e) => `${e} ${e}`),
       );
     });
