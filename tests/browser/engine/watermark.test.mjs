@@ -165,57 +165,36 @@ describe('logo decoding and missing logos', () => {
   it('decodes one logo object once for every use, also uses that overlap', async () => {
     const out = await harness.page.evaluate(async () => {
       const { drawWatermark } = await import('/web/engine/watermark.ts');
-      const { makePng } = await import('/tests/browser/page-tools.ts');
+      const { countingDecodes, makePng } = await import('/tests/browser/page-tools.ts');
       const logo = await makePng('logo.png', 6, 6, () => [9, 9, 9, 255]);
       const twin = new Blob([logo]);
-      const original = globalThis.createImageBitmap;
-      let calls = 0;
-      globalThis.createImageBitmap = (...args) => {
-        calls += 1;
-        return original(...args);
-      };
-      try {
-        const spec = { kind: 'image', layout: 'point', image: logo };
-        const draw = (image) => drawWatermark(new OffscreenCanvas(20, 20), { ...spec, image });
+      const draw = (image) => drawWatermark(new OffscreenCanvas(20, 20), { kind: 'image', layout: 'point', image });
+      const same = await countingDecodes(async () => {
         await Promise.all([draw(logo), draw(logo)]);
         await draw(logo);
-        const sameLogo = calls;
-        await draw(twin);
-        return { sameLogo, withTwin: calls };
-      } finally {
-        globalThis.createImageBitmap = original;
-      }
+      });
+      const other = await countingDecodes(() => draw(twin));
+      return { sameLogo: same.decodes, twin: other.decodes };
     });
-    assert.deepEqual(out, { sameLogo: 1, withTwin: 2 });
+    assert.deepEqual(out, { sameLogo: 1, twin: 1 });
   });
 
   it("a logo that is not an image fails with the decoder's own message, every time, decoded once", async () => {
     const out = await harness.page.evaluate(async () => {
       const { drawWatermark } = await import('/web/engine/watermark.ts');
+      const { countingDecodes } = await import('/tests/browser/page-tools.ts');
       const own = await createImageBitmap(new Blob(['not an image'])).then(
         () => 'decoded',
         (e) => e.message,
       );
       const logo = new Blob(['not an image either'], { type: 'image/png' });
-      const original = globalThis.createImageBitmap;
-      let calls = 0;
-      globalThis.createImageBitmap = (...args) => {
-        calls += 1;
-        return original(...args);
-      };
-      try {
-        const messages = [];
-        for (let i = 0; i < 2; i++) {
-          messages.push(await drawWatermark(new OffscreenCanvas(8, 8), { kind: 'image', layout: 'point', image: logo }).then(() => 'drawn', (e) => e.message));
-        }
-        return { own, messages, calls };
-      } finally {
-        globalThis.createImageBitmap = original;
-      }
+      const use = () => drawWatermark(new OffscreenCanvas(8, 8), { kind: 'image', layout: 'point', image: logo }).then(() => 'drawn', (e) => e.message);
+      const { result: messages, decodes } = await countingDecodes(async () => [await use(), await use()]);
+      return { own, messages, decodes };
     });
     assert.notEqual(out.own, 'decoded');
     assert.deepEqual(out.messages, [out.own, out.own]);
-    assert.equal(out.calls, 1);
+    assert.equal(out.decodes, 1);
   });
 });
 
