@@ -65,3 +65,18 @@ export async function base64Of(blob: Blob): Promise<string> {
   for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
   return btoa(text);
 }
+
+/** Runs `run` while counting the calls of createImageBitmap, then puts the original back. */
+export async function countingDecodes<T>(run: () => Promise<T>): Promise<{ result: T; decodes: number }> {
+  const original = globalThis.createImageBitmap;
+  let decodes = 0;
+  globalThis.createImageBitmap = ((...args: Parameters<typeof createImageBitmap>) => {
+    decodes += 1;
+    return original(...args);
+  }) as typeof createImageBitmap;
+  try {
+    return { result: await run(), decodes };
+  } finally {
+    globalThis.createImageBitmap = original;
+  }
+}

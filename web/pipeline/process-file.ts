@@ -1,9 +1,11 @@
 import { decodeImage } from '../engine/decode';
 import { encodeOutput } from '../engine/encode';
+import { renderIco } from '../engine/ico';
 import { applyRename, outputFileName } from '../engine/naming';
 import { normalizeOutputSpec } from '../engine/output-spec';
 import { applyCrop, applyTransform } from '../engine/transform';
 import type { ProcessOptions, ProcessResult } from '../engine/types';
+import { drawWatermark } from '../engine/watermark';
 import { resizeStage } from './resize-stage';
 
 /** The input file as the pipeline sees it: bytes with a name. */
@@ -21,11 +23,11 @@ export async function processFile(file: InputFile, options: ProcessOptions, inde
     let surface = applyTransform(cropped, options.transform);
     surface = resizeStage(surface, output);
     // Pixel stage (colour, sharpen, blur, mosaic) comes here, once applyPixelStage exists.
-    // Watermark stage comes here, once drawWatermark exists.
+    if (options.watermark !== undefined) await drawWatermark(surface, options.watermark);
     const blob = await encodeOutput(surface, output);
     const renamed = outputFileName(file.name, output.format);
     const name = options.rename === undefined ? renamed : applyRename(renamed, index, options.rename);
-    // Icon stage comes here, once renderIco exists.
+    const ico = output.icoSizes === undefined ? undefined : await renderIco(surface, output.icoSizes);
     return {
       name,
       sourceName: file.name,
@@ -34,6 +36,7 @@ export async function processFile(file: InputFile, options: ProcessOptions, inde
       width: surface.width,
       height: surface.height,
       format: output.format,
+      ...(ico !== undefined && { ico }),
     };
   } finally {
     bitmap.close();

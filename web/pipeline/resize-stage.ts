@@ -1,5 +1,6 @@
 import { applyResizeSpec, fitLongestEdge } from '../engine/geometry';
-import { createSurface, getContext2D, type Surface } from '../engine/surface';
+import { scaledCopy } from '../engine/scale';
+import type { Surface } from '../engine/surface';
 import type { NormalizedOutput } from '../engine/types';
 
 /** A resize record always wins over maxEdge; an unchanged size draws nothing. */
@@ -7,10 +8,5 @@ export function resizeStage(surface: Surface, output: NormalizedOutput): Surface
   const size = { width: surface.width, height: surface.height };
   const target = output.resize !== undefined ? applyResizeSpec(size, output.resize) : fitLongestEdge(size, output.maxEdge);
   if (target.width === size.width && target.height === size.height) return surface;
-  const resized = createSurface(target.width, target.height);
-  const context = getContext2D(resized);
-  context.imageSmoothingEnabled = true;
-  context.imageSmoothingQuality = 'high';
-  context.drawImage(surface, 0, 0, target.width, target.height);
-  return resized;
+  return scaledCopy(surface, target.width, target.height);
 }
