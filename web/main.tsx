@@ -2,8 +2,10 @@ import { StrictMode } from 'react';
 import { createRoot } from 'react-dom/client';
 import { LanguageProvider } from './i18n/LanguageProvider';
 import { WorkbenchApp } from './workbench/WorkbenchApp';
-import { loadHeicConverter } from './pipeline/heic-loader';
-import { spawnPipelineWorker } from './pipeline/spawn-worker';
+import { processBatch } from './pipeline/process-batch';
+import { runBatch } from './pipeline/run-batch';
+import { runStitch } from './pipeline/run-stitch';
+import { convertHeicFile } from './pipeline/heic';
 
 const root = document.getElementById('root');
 if (root !== null) {
@@ -16,6 +18,6 @@ if (root !== null) {
   );
 }
 
-// Held until the workbench's run job calls them, so that the build emits the
-// worker script and the HEIC module under their fixed names.
-Object.assign(globalThis, { velmoraPipeline: { spawnPipelineWorker, loadHeicConverter } });
+// Held until the workbench calls them itself, so that the build emits the worker
+// script and the HEIC module under their fixed names.
+Object.assign(globalThis, { velmoraPipeline: { processBatch, runBatch, runStitch, convertHeicFile } });

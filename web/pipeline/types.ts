@@ -1,4 +1,4 @@
-import type { ProcessOptions, ProcessResult } from '../engine/types';
+import type { CropRect, MosaicSpec, ProcessOptions, ProcessResult, WatermarkSpec } from '../engine/types';
 import type { InputFile } from './process-file';
 
 export interface WorkerRequest {
@@ -9,3 +9,35 @@ export interface WorkerRequest {
 }
 
 export type WorkerReply = { id: number; ok: true; result: ProcessResult } | { id: number; ok: false; error: string };
+
+export interface BatchError {
+  name: string;
+  message: string;
+}
+
+export interface BatchReport {
+  results: ProcessResult[];
+  errors: BatchError[];
+}
+
+export interface ProgressState {
+  done: number;
+  total: number;
+  currentName: string;
+}
+
+/** Finished count so far, the list's length, and the name of the file just finished. */
+export type ProgressCallback = (done: number, total: number, name: string) => void;
+
+/** One record for every file, or one entry per file (a missing entry takes the last one). */
+export type BatchOptions = ProcessOptions | readonly (ProcessOptions | null | undefined)[];
+
+/** One queued file's refinements, kept by queue position. */
+export interface FileEdit {
+  crop?: CropRect;
+  mosaic?: MosaicSpec;
+  watermark?: WatermarkSpec;
+}
+
+/** The translator of the language current when a job starts. */
+export type Translate = (key: string) => string;

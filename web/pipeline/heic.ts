@@ -1,0 +1,19 @@
+/** Turns a HEIC or HEIF photo into an encoded PNG; the converter module's one entry point. */
+export type HeicConverter = (file: Blob) => Promise<Blob>;
+
+/** Empty until the converter module has been loaded once; then kept for the page's life. */
+export let heicConverter: HeicConverter | undefined;
+
+const HEIC_ENDING = /\.hei[cf]$/i;
+const HEIC_TYPES: readonly string[] = ['image/heic', 'image/heif'];
+
+export function isHeicFile(file: { readonly name: string; readonly type: string }): boolean {
+  return HEIC_ENDING.test(file.name) || HEIC_TYPES.includes(file.type);
+}
+
+export async function convertHeicFile(file: File): Promise<File> {
+  // A failed load leaves the holder empty, so the next conversion tries again.
+  heicConverter ??= (await import('./heic-converter')).heicToPng;
+  const png = await heicConverter(file);
+  return new File([png], file.name.replace(HEIC_ENDING, '.png'), { type: 'image/png', lastModified: Date.now() });
+}
