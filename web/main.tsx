@@ -7,7 +7,9 @@ import { runBatch } from './pipeline/run-batch';
 import { runStitch } from './pipeline/run-stitch';
 import { convertHeicFile } from './pipeline/heic';
 
-const root = document.getElementById('root');
+// The HEIC converter's worker also evaluates this chunk (the bundler keeps shared helpers
+// here), and a worker has no document to render into.
+const root = typeof document === 'undefined' ? null : document.getElementById('root');
 if (root !== null) {
   createRoot(root).render(
     <StrictMode>

@@ -80,3 +80,44 @@ export async function countingDecodes<T>(run: () => Promise<T>): Promise<{ resul
     globalThis.createImageBitmap = original;
   }
 }
+
+export interface WorkerCount {
+  readonly spawned: number;
+  readonly terminated: number;
+  restore(): void;
+}
+
+/** Counts the workers the page starts and ends until `restore` is called. */
+export function countWorkers(): WorkerCount {
+  const Original = globalThis.Worker;
+  const count = { spawned: 0, terminated: 0 };
+  globalThis.Worker = class extends Original {
+    constructor(url: string | URL, options?: WorkerOptions) {
+      super(url, options);
+      count.spawned += 1;
+    }
+    terminate() {
+      count.terminated += 1;
+      super.terminate();
+    }
+  };
+  return {
+    get spawned() {
+      return count.spawned;
+    },
+    get terminated() {
+      return count.terminated;
+    },
+    restore: () => {
+      globalThis.Worker = Original;
+    },
+  };
+}
+
+/** Makes the page report `count` logical processors until the returned function is called. */
+export function reportProcessors(count: number): () => void {
+  Object.defineProperty(navigator, 'hardwareConcurrency', { configurable: true, get: () => count });
+  return () => {
+    delete (navigator as { hardwareConcurrency?: number }).hardwareConcurrency;
+  };
+}
