@@ -39,3 +39,31 @@ export function gradientJpeg(width, height) {
 export function truncatedJpeg(keep = 200) {
   return Buffer.from(gradientJpeg(64, 64), 'base64').subarray(0, keep).toString('base64');
 }
+
+/**
+ * HEIC photos made by heif-enc from PNGs of known pixels: "opaque" is 40×30 in four
+ * quadrants (red, green / blue, white); "alpha" is 40×30, its left half opaque red and its
+ * right half blue at alpha 128; "corrupt" is the opaque one cut off after 120 bytes.
+ */
+export function heicFixtures() {
+  return inTempDir((dir) => {
+    const make = (name, args, alpha) => {
+      const png = join(dir, `${name}.png`);
+      const heic = join(dir, `${name}.heic`);
+      execFileSync('convert', [...args, `${alpha ? 'PNG32' : 'PNG24'}:${png}`]);
+      execFileSync('heif-enc', ['-q', '95', ...(alpha ? [] : ['--no-alpha']), '-o', heic, png], { stdio: 'ignore' });
+      return readFileSync(heic);
+    };
+    const opaque = make(
+      'opaque',
+      ['(', '-size', '20x15', 'xc:#ff0000', 'xc:#00ff00', '+append', ')', '(', '-size', '20x15', 'xc:#0000ff', 'xc:#ffffff', '+append', ')', '-append'],
+      false,
+    );
+    const alpha = make('alpha', ['-size', '20x30', 'xc:#ff0000', 'xc:rgba(0,0,255,0.502)', '+append'], true);
+    return {
+      opaque: opaque.toString('base64'),
+      alpha: alpha.toString('base64'),
+      corrupt: opaque.subarray(0, 120).toString('base64'),
+    };
+  });
+}

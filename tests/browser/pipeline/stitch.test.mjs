@@ -1,0 +1,169 @@
+import assert from 'node:assert/strict';
+import { after, before, describe, it } from 'node:test';
+import { openHarness } from '../harness.mjs';
+import { truncatedJpeg } from '../fixtures.mjs';
+
+let harness;
+before(async () => {
+  harness = await openHarness();
+});
+after(() => harness.close());
+
+const run = (fn, arg) => harness.page.evaluate(fn, arg);
+
+describe('stitchImages', () => {
+  it('stacks images at the smallest width with a background gap, and names the result by count and format', async () => {
+    const out = await run(async () => {
+      const { stitchImages } = await import('/web/pipeline/stitch-images.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const files = [
+        await tools.makePng('red.png', 20, 10, () => [255, 0, 0, 255]),
+        await tools.makePng('green.png', 40, 40, () => [0, 255, 0, 255]),
+        await tools.makePng('clear.png', 20, 4, () => [0, 0, 255, 0]),
+      ];
+      const r = await stitchImages(files, { direction: 'vertical', gap: 8, background: '#ffff00', output: { format: 'image/png' } });
+      const px = await tools.readPixels(r.blob);
+      return {
+        result: { name: r.name, sourceName: r.sourceName, originalSize: r.originalSize, width: r.width, height: r.height, format: r.format, keys: Object.keys(r) },
+        sizeSum: files.reduce((s, f) => s + f.size, 0),
+        decoded: [px.width, px.height],
+        // Red 0..9, gap 10..17, green 18..37, gap 38..45, transparent blue over the background 46..49.
+        samples: [px.at(10, 5), px.at(10, 13), px.at(10, 27), px.at(10, 41), px.at(10, 48)],
+      };
+    });
+    assert.deepEqual(out.result, {
+      name: 'stitched-3.png',
+      sourceName: 'red.png+green.png+clear.png',
+      originalSize: out.sizeSum,
+      width: 20,
+      height: 50,
+      format: 'image/png',
+      keys: ['name', 'sourceName', 'originalSize', 'blob', 'width', 'height', 'format'],
+    });
+    assert.deepEqual(out.decoded, [20, 50]);
+    assert.deepEqual(out.samples, [
+      [255, 0, 0, 255],
+      [255, 255, 0, 255],
+      [0, 255, 0, 255],
+      [255, 255, 0, 255],
+      [255, 255, 0, 255],
+    ]);
+  });
+
+  it('lines images up at the smallest height, encoded as WebP or JPEG', async () => {
+    const out = await run(async () => {
+      const { stitchImages } = await import('/web/pipeline/stitch-images.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const files = [
+        await tools.makePng('a.png', 10, 10, () => [0, 0, 255, 255]),
+        await tools.makePng('b.png', 30, 20, () => [255, 0, 0, 255]),
+      ];
+      const outcomes = [];
+      for (const format of ['image/webp', 'image/jpeg']) {
+        const r = await stitchImages(files, { direction: 'horizontal', gap: 8, background: '#ffffff', output: { format, quality: 0.95 } });
+        const px = await tools.readPixels(r.blob);
+        outcomes.push({ name: r.name, size: [r.width, r.height], kind: await tools.sniff(r.blob), left: px.at(5, 5), gap: px.at(13, 5), right: px.at(25, 5) });
+      }
+      return outcomes;
+    });
+    assert.deepEqual(
+      out.map((o) => [o.name, o.kind, o.size]),
+      [
+        ['stitched-2.webp', 'webp', [33, 10]],
+        ['stitched-2.jpg', 'jpeg', [33, 10]],
+      ],
+    );
+    for (const o of out) {
+      assert.ok(o.left[2] > 200 && o.left[0] < 50, `left ${o.left}`);
+      assert.ok(o.gap.every((v) => v > 200), `gap ${o.gap}`);
+      assert.ok(o.right[0] > 200 && o.right[2] < 50, `right ${o.right}`);
+    }
+  });
+
+  it('closes every decoded bitmap, also when a later decode fails', async () => {
+    const out = await run(async (truncated) => {
+      const { stitchImages } = await import('/web/pipeline/stitch-images.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const files = [await tools.makePng('a.png', 4, 4, () => [1, 1, 1, 255]), tools.fileFromBase64(truncated, 'b.jpg', 'image/jpeg'), await tools.makePng('c.png', 4, 4, () => [1, 1, 1, 255])];
+      const made = [];
+      const original = globalThis.createImageBitmap;
+      globalThis.createImageBitmap = async (...args) => {
+        const bitmap = await original(...args);
+        made.push(bitmap);
+        return bitmap;
+      };
+      try {
+        const message = await stitchImages(files, { direction: 'vertical', gap: 8, background: '#fff', output: { format: 'image/png' } }).then(
+          () => 'stitched',
+          (e) => e.message,
+        );
+        return { message, made: made.length, allClosed: made.every((b) => b.width === 0) };
+      } finally {
+        globalThis.createImageBitmap = original;
+      }
+    }, truncatedJpeg());
+    assert.match(out.message, /^无法解码图片:/);
+    assert.ok(out.made >= 2);
+    assert.equal(out.allClosed, true);
+  });
+});
+
+/** Runs runStitch in the page and records its state changes. */
+function stitchJob(page, { names, stitching = false, lang, truncated, format = 'image/webp' }) {
+  return page.evaluate(
+    async ({ names, stitching, lang, truncated, format }) => {
+      const { runStitch } = await import('/web/pipeline/run-stitch.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const queue = [];
+      for (const name of names) {
+        queue.push(name.startsWith('bad') ? tools.fileFromBase64(truncated, name, 'image/jpeg') : await tools.makePng(name, 16, 8, () => [9, 9, 9, 255]));
+      }
+      const tables = { zh: { 'stitch.errorName': '拼长图' }, en: { 'stitch.errorName': 'Stitch' } };
+      const log = [];
+      await runStitch(
+        // A resize in the batch options must not reach the stitch.
+        { queue, options: { output: { format, resize: { mode: 'width', value: 3 } }, transform: { rotate: 90 } }, translate: (key) => tables[lang][key], stitching },
+        {
+          setStitching: (v) => log.push(['stitching', v]),
+          setStitchReport: (v) =>
+            log.push(['report', v && { results: v.results.map((r) => [r.name, r.sourceName, r.width, r.height, 'ico' in r]), errors: v.errors }]),
+        },
+        'vertical',
+      );
+      return log;
+    },
+    { names, stitching, lang, truncated, format },
+  );
+}
+
+describe('runStitch', () => {
+  it('sets one result, without resize or transform, between the busy flags', async () => {
+    const log = await stitchJob(harness.page, { names: ['x.png', 'y.png', 'z.png'], lang: 'zh' });
+    assert.deepEqual(log, [
+      ['stitching', true],
+      ['report', null],
+      ['report', { results: [['stitched-3.webp', 'x.png+y.png+z.png', 16, 40, false]], errors: [] }],
+      ['stitching', false],
+    ]);
+  });
+
+  for (const [lang, name] of [
+    ['zh', '拼长图'],
+    ['en', 'Stitch'],
+  ]) {
+    it(`a second image that cannot be decoded reports "${name}" with the decoder's message`, async () => {
+      const log = await stitchJob(harness.page, { names: ['x.png', 'bad.jpg'], lang, truncated: truncatedJpeg() });
+      const [, report] = log[2];
+      assert.deepEqual(report.results, []);
+      assert.equal(report.errors.length, 1);
+      assert.equal(report.errors[0].name, name);
+      assert.match(report.errors[0].message, /^无法解码图片:/);
+      assert.deepEqual(log.at(-1), ['stitching', false]);
+    });
+  }
+
+  it('does nothing with fewer than two files or while a stitch is in flight', async () => {
+    assert.deepEqual(await stitchJob(harness.page, { names: ['x.png'], lang: 'zh' }), []);
+    assert.deepEqual(await stitchJob(harness.page, { names: ['x.png', 'y.png'], stitching: true, lang: 'zh' }), []);
+  });
+});
