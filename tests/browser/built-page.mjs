@@ -33,6 +33,7 @@ export async function openBuiltPage() {
     page,
     pageErrors,
     requested,
+    profile: browser.profile,
     async close() {
       await browser.close();
       await new Promise((resolve) => server.close(resolve));

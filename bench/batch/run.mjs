@@ -1,0 +1,193 @@
+// Batch benchmark: 16 photos of 12 MP through the page's batch runner (its workers, in
+// headless Chromium, from the built page) and, in the same run, through vipsthumbnail and
+// ImageMagick's convert, four processes at a time; WebP and JPEG at quality 0.85, long edge 1920.
+import { spawn, execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { cpus } from 'node:os';
+import { join } from 'node:path';
+import { repoRoot } from '../../tests/browser/harness.mjs';
+import { openBuiltPage } from '../../tests/browser/built-page.mjs';
+
+const PHOTOS = 16;
+const WIDTH = 4000;
+const HEIGHT = 3000;
+const EDGE = 1920;
+const QUALITY = 85;
+const PARALLEL = 4;
+const workDir = join(repoRoot, 'build', 'bench', 'batch');
+const photoDir = join(workDir, 'photos');
+const outDir = join(workDir, 'out');
+
+/** Runs `jobs` (argument lists for `command`) at most PARALLEL at a time; resolves when all exit 0. */
+function runPool(command, jobs, sampler) {
+  let next = 0;
+  const one = () =>
+    new Promise((resolve, reject) => {
+      const args = jobs[next++];
+      const child = spawn(command, args, { stdio: ['ignore', 'ignore', 'pipe'] });
+      sampler?.add(child.pid);
+      let stderr = '';
+      child.stderr.on('data', (d) => (stderr += d));
+      child.on('exit', (code) => {
+        sampler?.remove(child.pid);
+        code === 0 ? resolve() : reject(new Error(`${command} ${args.join(' ')}: exit ${code}\n${stderr}`));
+      });
+    });
+  const lane = async () => {
+    while (next < jobs.length) await one();
+  };
+  return Promise.all(Array.from({ length: Math.min(PARALLEL, jobs.length) }, lane));
+}
+
+/** Deterministic photo-like frames: a seeded plasma fractal, saved as JPEG q90; made once and kept. */
+async function makePhotos() {
+  mkdirSync(photoDir, { recursive: true });
+  const names = Array.from({ length: PHOTOS }, (_, i) => `photo-${String(i + 1).padStart(2, '0')}.jpg`);
+  const missing = names.filter((name) => !existsSync(join(photoDir, name)));
+  await runPool(
+    'convert',
+    missing.map((name) => ['-seed', String(names.indexOf(name) + 1), '-size', `${WIDTH}x${HEIGHT}`, 'plasma:fractal', '-quality', '90', join(photoDir, name)]),
+  );
+  return names.map((name) => join(photoDir, name));
+}
+
+function rssKiB(pid) {
+  try {
+    const line = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+)/m);
+    return line ? Number(line[1]) : 0;
+  } catch {
+    return 0;
+  }
+}
+
+/** Every process below the given roots, from /proc's parent links. */
+function withDescendants(roots) {
+  const children = new Map();
+  for (const entry of readdirSync('/proc')) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
+      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+      if (!children.has(ppid)) children.set(ppid, []);
+      children.get(ppid).push(Number(entry));
+    } catch {
+      // The process ended while we looked.
+    }
+  }
+  const all = new Set();
+  const walk = (pid) => {
+    if (all.has(pid)) return;
+    all.add(pid);
+    for (const child of children.get(pid) ?? []) walk(child);
+  };
+  roots.forEach(walk);
+  return [...all];
+}
+
+/** Samples the summed resident memory of a changing set of processes (and their children). */
+function memorySampler(rootsNow) {
+  let peak = 0;
+  const tick = () => {
+    const total = withDescendants(rootsNow()).reduce((sum, pid) => sum + rssKiB(pid), 0);
+    peak = Math.max(peak, total);
+  };
+  const timer = setInterval(tick, 50);
+  return {
+    stop() {
+      clearInterval(timer);
+      tick();
+      return peak;
+    },
+  };
+}
+
+function nativeSampler() {
+  const live = new Set();
+  const sampler = memorySampler(() => [...live]);
+  return { add: (pid) => live.add(pid), remove: (pid) => live.delete(pid), stop: () => sampler.stop() };
+}
+
+function chromiumRoots(profile) {
+  return readdirSync('/proc')
+    .filter((entry) => /^\d+$/.test(entry))
+    .filter((pid) => {
+      try {
+        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile);
+      } catch {
+        return false;
+      }
+    })
+    .map(Number);
+}
+
+const formats = [
+  { label: 'WebP', mime: 'image/webp', ext: 'webp' },
+  { label: 'JPEG', mime: 'image/jpeg', ext: 'jpg' },
+];
+
+async function pageRun(built, format) {
+  const roots = chromiumRoots(built.profile);
+  const sampler = memorySampler(() => roots);
+  const out = await built.page.evaluate(
+    async ({ mime, quality, edge }) => {
+      const files = [...document.getElementById('bench-input').files];
+      const started = performance.now();
+      const report = await globalThis.velmoraPipeline.processBatch(files, { output: { format: mime, quality, resize: { mode: 'longest', value: edge } } });
+      const seconds = (performance.now() - started) / 1000;
+      return { seconds, results: report.results.length, errors: report.errors, size: report.results[0] && [report.results[0].width, report.results[0].height] };
+    },
+    { mime: format.mime, quality: QUALITY / 100, edge: EDGE },
+  );
+  const peakKiB = sampler.stop();
+  if (out.results !== PHOTOS) throw new Error(`page: ${out.results} results, errors ${JSON.stringify(out.errors)}`);
+  return { seconds: out.seconds, peakKiB, size: out.size };
+}
+
+async function toolRun(command, jobsFor) {
+  rmSync(outDir, { recursive: true, force: true });
+  mkdirSync(outDir, { recursive: true });
+  const sampler = nativeSampler();
+  const started = performance.now();
+  await runPool(command, jobsFor(), sampler);
+  const seconds = (performance.now() - started) / 1000;
+  return { seconds, peakKiB: sampler.stop() };
+}
+
+const photos = await makePhotos();
+console.log(`batch bench: ${PHOTOS} photos ${WIDTH}x${HEIGHT} (JPEG q90) → long edge ${EDGE}, quality ${QUALITY}, ${PARALLEL} at a time, ${cpus().length} logical processors`);
+console.log(`vips ${execFileSync('vips', ['--version']).toString().trim()}, ${execFileSync('convert', ['-version']).toString().split('\n')[0]}`);
+
+const built = await openBuiltPage();
+const rows = [];
+try {
+  await built.page.evaluate(() => {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.multiple = true;
+    input.id = 'bench-input';
+    document.body.append(input);
+  });
+  await built.page.setInputFiles('#bench-input', photos);
+  for (const format of formats) {
+    const page = await pageRun(built, format);
+    const vips = await toolRun('vipsthumbnail', () =>
+      photos.map((p, i) => [p, '-s', `${EDGE}x${EDGE}`, '-o', `${join(outDir, `v${i}.${format.ext}`)}[Q=${QUALITY}]`]),
+    );
+    const magick = await toolRun('convert', () =>
+      photos.map((p, i) => [p, '-resize', `${EDGE}x${EDGE}`, '-quality', String(QUALITY), join(outDir, `m${i}.${format.ext}`)]),
+    );
+    rows.push({ format: format.label, page, vips, magick });
+  }
+} finally {
+  await built.close();
+}
+
+const rate = (r) => PHOTOS / r.seconds;
+const mib = (kib) => `${(kib / 1024).toFixed(0)} MiB`;
+for (const { format, page, vips, magick } of rows) {
+  console.log(`\n${format} (page output ${page.size.join('x')})`);
+  console.log(`  page processBatch  ${rate(page).toFixed(2)} images/s  (${page.seconds.toFixed(2)} s)  peak ${mib(page.peakKiB)} (whole browser)`);
+  console.log(`  vipsthumbnail      ${rate(vips).toFixed(2)} images/s  (${vips.seconds.toFixed(2)} s)  peak ${mib(vips.peakKiB)}`);
+  console.log(`  convert            ${rate(magick).toFixed(2)} images/s  (${magick.seconds.toFixed(2)} s)  peak ${mib(magick.peakKiB)}`);
+  console.log(`  page/vips ${(rate(page) / rate(vips)).toFixed(2)}×   page/convert ${(rate(page) / rate(magick)).toFixed(2)}×`);
+}
