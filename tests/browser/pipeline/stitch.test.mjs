@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { openHarness } from '../harness.mjs';
-import { truncatedJpeg } from '../fixtures.mjs';
+import { heicFixtures, truncatedJpeg } from '../fixtures.mjs';
 
 let harness;
 before(async () => {
@@ -109,16 +109,21 @@ describe('stitchImages', () => {
 });
 
 /** Runs runStitch in the page and records its state changes. */
-function stitchJob(page, { names, stitching = false, lang, truncated, format = 'image/webp' }) {
+function stitchJob(page, { names, stitching = false, lang, truncated, heic, format = 'image/webp' }) {
   return page.evaluate(
-    async ({ names, stitching, lang, truncated, format }) => {
+    async ({ names, stitching, lang, truncated, heic, format }) => {
       const { runStitch } = await import('/web/pipeline/run-stitch.ts');
       const tools = await import('/tests/browser/page-tools.ts');
       const queue = [];
       for (const name of names) {
-        queue.push(name.startsWith('bad') ? tools.fileFromBase64(truncated, name, 'image/jpeg') : await tools.makePng(name, 16, 8, () => [9, 9, 9, 255]));
+        if (name.endsWith('.heic')) queue.push(tools.fileFromBase64(name.startsWith('bad') ? heic.corrupt : heic.opaque, name, ''));
+        else if (name.startsWith('bad')) queue.push(tools.fileFromBase64(truncated, name, 'image/jpeg'));
+        else queue.push(await tools.makePng(name, 16, 8, () => [9, 9, 9, 255]));
       }
-      const tables = { zh: { 'stitch.errorName': '拼长图' }, en: { 'stitch.errorName': 'Stitch' } };
+      const tables = {
+        zh: { 'stitch.errorName': '拼长图', 'error.heic': 'HEIC 解码失败,请改用 JPG/PNG' },
+        en: { 'stitch.errorName': 'Stitch', 'error.heic': 'HEIC decoding failed — please use JPG/PNG instead' },
+      };
       const log = [];
       await runStitch(
         // A resize in the batch options must not reach the stitch.
@@ -132,7 +137,7 @@ function stitchJob(page, { names, stitching = false, lang, truncated, format = '
       );
       return log;
     },
-    { names, stitching, lang, truncated, format },
+    { names, stitching, lang, truncated, heic, format },
   );
 }
 
@@ -161,6 +166,14 @@ describe('runStitch', () => {
       assert.deepEqual(log.at(-1), ['stitching', false]);
     });
   }
+
+  it('converts HEIC files first; one that cannot be converted fails the stitch with the HEIC text', async () => {
+    const heic = heicFixtures();
+    const good = await stitchJob(harness.page, { names: ['photo.heic', 'x.png'], lang: 'en', heic });
+    assert.deepEqual(good[2], ['report', { results: [['stitched-2.webp', 'photo.png+x.png', 16, 28, false]], errors: [] }]);
+    const bad = await stitchJob(harness.page, { names: ['x.png', 'bad.heic'], lang: 'en', heic });
+    assert.deepEqual(bad[2], ['report', { results: [], errors: [{ name: 'Stitch', message: 'bad.heic:HEIC decoding failed — please use JPG/PNG instead' }] }]);
+  });
 
   it('does nothing with fewer than two files or while a stitch is in flight', async () => {
     assert.deepEqual(await stitchJob(harness.page, { names: ['x.png'], lang: 'zh' }), []);
