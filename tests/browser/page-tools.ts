@@ -121,3 +121,26 @@ export function reportProcessors(count: number): () => void {
     delete (navigator as { hardwareConcurrency?: number }).hardwareConcurrency;
   };
 }
+
+export interface BitmapTrace {
+  /** Every bitmap the page decoded since tracing began (a closed one reads 0×0). */
+  readonly made: ImageBitmap[];
+  restore(): void;
+}
+
+/** Records each bitmap `createImageBitmap` returns until `restore` is called. */
+export function traceBitmaps(): BitmapTrace {
+  const original = globalThis.createImageBitmap;
+  const made: ImageBitmap[] = [];
+  globalThis.createImageBitmap = (async (...args: Parameters<typeof createImageBitmap>) => {
+    const bitmap = await original(...args);
+    made.push(bitmap);
+    return bitmap;
+  }) as typeof createImageBitmap;
+  return {
+    made,
+    restore: () => {
+      globalThis.createImageBitmap = original;
+    },
+  };
+}

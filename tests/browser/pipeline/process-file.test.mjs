@@ -165,14 +165,9 @@ describe('processFile failures', () => {
   it('closes the decoded bitmap on success and when a later stage fails', async () => {
     const out = await harness.page.evaluate(async () => {
       const { processFile } = await import('/web/pipeline/process-file.ts');
-      const { makePng } = await import('/tests/browser/page-tools.ts');
-      const made = [];
-      const original = globalThis.createImageBitmap;
-      globalThis.createImageBitmap = async (...args) => {
-        const bitmap = await original(...args);
-        made.push(bitmap);
-        return bitmap;
-      };
+      const { makePng, traceBitmaps } = await import('/tests/browser/page-tools.ts');
+      const trace = traceBitmaps();
+      const made = trace.made;
       try {
         const file = await makePng('b.png', 8, 8, () => [5, 5, 5, 255]);
         made.length = 0;
@@ -186,7 +181,7 @@ describe('processFile failures', () => {
         );
         return { closedAfterSuccess, message, closedAfterFailure: made.length > 0 && made.every((b) => b.width === 0) };
       } finally {
-        globalThis.createImageBitmap = original;
+        trace.restore();
       }
     });
     assert.equal(out.closedAfterSuccess, true);

@@ -85,13 +85,8 @@ describe('stitchImages', () => {
       const { stitchImages } = await import('/web/pipeline/stitch-images.ts');
       const tools = await import('/tests/browser/page-tools.ts');
       const files = [await tools.makePng('a.png', 4, 4, () => [1, 1, 1, 255]), tools.fileFromBase64(truncated, 'b.jpg', 'image/jpeg'), await tools.makePng('c.png', 4, 4, () => [1, 1, 1, 255])];
-      const made = [];
-      const original = globalThis.createImageBitmap;
-      globalThis.createImageBitmap = async (...args) => {
-        const bitmap = await original(...args);
-        made.push(bitmap);
-        return bitmap;
-      };
+      const trace = tools.traceBitmaps();
+      const made = trace.made;
       try {
         const message = await stitchImages(files, { direction: 'vertical', gap: 8, background: '#fff', output: { format: 'image/png' } }).then(
           () => 'stitched',
@@ -99,7 +94,7 @@ describe('stitchImages', () => {
         );
         return { message, made: made.length, allClosed: made.every((b) => b.width === 0) };
       } finally {
-        globalThis.createImageBitmap = original;
+        trace.restore();
       }
     }, truncatedJpeg());
     assert.match(out.message, /^无法解码图片:/);
