@@ -46,7 +46,10 @@ async function makePhotos() {
   const missing = names.filter((name) => !existsSync(join(photoDir, name)));
   await runPool(
     'convert',
-    missing.map((name) => ['-seed', String(names.indexOf(name) + 1), '-size', `${WIDTH}x${HEIGHT}`, 'plasma:fractal', '-quality', '90', join(photoDir, name)]),
+    missing.map((name) => {
+      const seed = String(names.indexOf(name) + 1);
+      return ['-seed', seed, '-size', `${WIDTH}x${HEIGHT}`, 'plasma:fractal', '-quality', '90', join(photoDir, name)];
+    }),
   );
   return names.map((name) => join(photoDir, name));
 }
@@ -132,9 +135,11 @@ async function pageRun(built, format) {
     async ({ mime, quality, edge }) => {
       const files = [...document.getElementById('bench-input').files];
       const started = performance.now();
-      const report = await globalThis.velmoraPipeline.processBatch(files, { output: { format: mime, quality, resize: { mode: 'longest', value: edge } } });
+      const output = { format: mime, quality, resize: { mode: 'longest', value: edge } };
+      const report = await globalThis.velmoraPipeline.processBatch(files, { output });
       const seconds = (performance.now() - started) / 1000;
-      return { seconds, results: report.results.length, errors: report.errors, size: report.results[0] && [report.results[0].width, report.results[0].height] };
+      const first = report.results[0];
+      return { seconds, results: report.results.length, errors: report.errors, size: first && [first.width, first.height] };
     },
     { mime: format.mime, quality: QUALITY / 100, edge: EDGE },
   );
@@ -154,7 +159,10 @@ async function toolRun(command, jobsFor) {
 }
 
 const photos = await makePhotos();
-console.log(`batch bench: ${PHOTOS} photos ${WIDTH}x${HEIGHT} (JPEG q90) → long edge ${EDGE}, quality ${QUALITY}, ${PARALLEL} at a time, ${cpus().length} logical processors`);
+console.log(
+  `batch bench: ${PHOTOS} photos ${WIDTH}x${HEIGHT} (JPEG q90) → long edge ${EDGE}, quality ${QUALITY}, ` +
+    `${PARALLEL} at a time, ${cpus().length} logical processors`,
+);
 console.log(`vips ${execFileSync('vips', ['--version']).toString().trim()}, ${execFileSync('convert', ['-version']).toString().split('\n')[0]}`);
 
 const built = await openBuiltPage();

@@ -99,9 +99,9 @@ describe('convertHeicFile', () => {
 });
 
 /** Runs runBatch in the page over a queue made there and records every state change. */
-function runJob(page, { queue, options, edits = [], fixtures }) {
+function runJob(page, { queue, options, edits = [], fixtures, batchRunning = false }) {
   return page.evaluate(
-    async ({ queue, options, edits, fixtures }) => {
+    async ({ queue, options, edits, fixtures, batchRunning }) => {
       const { runBatch } = await import('/web/pipeline/run-batch.ts');
       const tools = await import('/tests/browser/page-tools.ts');
       const files = [];
@@ -119,13 +119,13 @@ function runJob(page, { queue, options, edits = [], fixtures }) {
         setReport: (v) => log.push(['report', v && { results: v.results.map((r) => [r.sourceName, r.name, r.width, r.height]), errors: v.errors }]),
         setSavedPath: (v) => log.push(['savedPath', v]),
       };
-      const job = runBatch({ queue: files, options, edits: new Map(edits), translate, batchRunning: false }, setters);
+      const job = runBatch({ queue: files, options, edits: new Map(edits), translate, batchRunning }, setters);
       // The language changes while the run is in flight; its messages keep the start's language.
       lang = 'zh';
       await job;
       return log;
     },
-    { queue, options, edits, fixtures },
+    { queue, options, edits, fixtures, batchRunning },
   );
 }
 
@@ -175,5 +175,11 @@ describe('runBatch', () => {
     const log = await runJob(harness.page, { fixtures: heic, queue: [['only.HEIF', 'corrupt']], options: { output: { format: 'image/png' } } });
     const [, report] = log.find(([kind, v]) => kind === 'report' && v !== null);
     assert.deepEqual(report, { results: [], errors: [{ name: 'only.HEIF', message: 'HEIC decoding failed — please use JPG/PNG instead' }] });
+  });
+
+  it('does nothing for an empty queue or while a run is in flight', async () => {
+    const options = { output: { format: 'image/png' } };
+    assert.deepEqual(await runJob(harness.page, { fixtures: heic, queue: [], options }), []);
+    assert.deepEqual(await runJob(harness.page, { fixtures: heic, queue: [['a.png', 'png', 4]], options, batchRunning: true }), []);
   });
 });
