@@ -68,16 +68,11 @@ export async function base64Of(blob: Blob): Promise<string> {
 
 /** Runs `run` while counting the calls of createImageBitmap, then puts the original back. */
 export async function countingDecodes<T>(run: () => Promise<T>): Promise<{ result: T; decodes: number }> {
-  const original = globalThis.createImageBitmap;
-  let decodes = 0;
-  globalThis.createImageBitmap = ((...args: Parameters<typeof createImageBitmap>) => {
-    decodes += 1;
-    return original(...args);
-  }) as typeof createImageBitmap;
+  const trace = traceBitmaps();
   try {
-    return { result: await run(), decodes };
+    return { result: await run(), decodes: trace.calls };
   } finally {
-    globalThis.createImageBitmap = original;
+    trace.restore();
   }
 }
 
@@ -123,21 +118,28 @@ export function reportProcessors(count: number): () => void {
 }
 
 export interface BitmapTrace {
-  /** Every bitmap the page decoded since tracing began (a closed one reads 0×0). */
+  /** Calls of createImageBitmap since tracing began, failed ones included. */
+  readonly calls: number;
+  /** Every bitmap it returned (a closed one reads 0×0). */
   readonly made: ImageBitmap[];
   restore(): void;
 }
 
-/** Records each bitmap `createImageBitmap` returns until `restore` is called. */
+/** Records each call of `createImageBitmap` and the bitmap it returns until `restore` is called. */
 export function traceBitmaps(): BitmapTrace {
   const original = globalThis.createImageBitmap;
   const made: ImageBitmap[] = [];
+  let calls = 0;
   globalThis.createImageBitmap = (async (...args: Parameters<typeof createImageBitmap>) => {
+    calls += 1;
     const bitmap = await original(...args);
     made.push(bitmap);
     return bitmap;
   }) as typeof createImageBitmap;
   return {
+    get calls() {
+      return calls;
+    },
     made,
     restore: () => {
       globalThis.createImageBitmap = original;
