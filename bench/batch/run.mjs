@@ -3,7 +3,7 @@
 // ImageMagick's convert, four processes at a time; WebP and JPEG at quality 0.85, long edge 1920.
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { cpus } from 'node:os';
+import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { repoRoot } from '../../tests/browser/harness.mjs';
 import { openBuiltPage } from '../../tests/browser/built-page.mjs';
@@ -14,6 +14,8 @@ const HEIGHT = 3000;
 const EDGE = 1920;
 const QUALITY = 85;
 const PARALLEL = 4;
+// Rounds alternate the three sides; each side's best round counts, which evens out other load.
+const ROUNDS = 2;
 const workDir = join(repoRoot, 'build', 'bench', 'batch');
 const photoDir = join(workDir, 'photos');
 const outDir = join(workDir, 'out');
@@ -158,10 +160,16 @@ async function toolRun(command, jobsFor) {
   return { seconds, peakKiB: sampler.stop() };
 }
 
+/** The faster round's figures, with the higher memory peak of the two. */
+function best(kept, round) {
+  if (kept === undefined) return round;
+  return { ...(round.seconds < kept.seconds ? round : kept), peakKiB: Math.max(kept.peakKiB, round.peakKiB) };
+}
+
 const photos = await makePhotos();
 console.log(
   `batch bench: ${PHOTOS} photos ${WIDTH}x${HEIGHT} (JPEG q90) → long edge ${EDGE}, quality ${QUALITY}, ` +
-    `${PARALLEL} at a time, ${cpus().length} logical processors`,
+    `${PARALLEL} at a time, ${cpus().length} logical processors, best of ${ROUNDS} rounds`,
 );
 console.log(`vips ${execFileSync('vips', ['--version']).toString().trim()}, ${execFileSync('convert', ['-version']).toString().split('\n')[0]}`);
 
@@ -176,20 +184,26 @@ try {
     document.body.append(input);
   });
   await built.page.setInputFiles('#bench-input', photos);
+  // One untimed pass, so that disk caches and the engine's first-run costs count for no side.
+  await built.page.evaluate(() =>
+    globalThis.velmoraPipeline.processBatch([...document.getElementById('bench-input').files].slice(0, 4), { output: { format: 'image/jpeg' } }),
+  );
   for (const format of formats) {
-    const page = await pageRun(built, format);
-    const vips = await toolRun('vipsthumbnail', () =>
-      photos.map((p, i) => [p, '-s', `${EDGE}x${EDGE}`, '-o', `${join(outDir, `v${i}.${format.ext}`)}[Q=${QUALITY}]`]),
-    );
-    const magick = await toolRun('convert', () =>
-      photos.map((p, i) => [p, '-resize', `${EDGE}x${EDGE}`, '-quality', String(QUALITY), join(outDir, `m${i}.${format.ext}`)]),
-    );
-    rows.push({ format: format.label, page, vips, magick });
+    const row = { format: format.label };
+    for (let round = 0; round < ROUNDS; round++) {
+      row.page = best(row.page, await pageRun(built, format));
+      const vipsJobs = photos.map((p, i) => [p, '-s', `${EDGE}x${EDGE}`, '-o', `${join(outDir, `v${i}.${format.ext}`)}[Q=${QUALITY}]`]);
+      row.vips = best(row.vips, await toolRun('vipsthumbnail', () => vipsJobs));
+      const magickJobs = photos.map((p, i) => [p, '-resize', `${EDGE}x${EDGE}`, '-quality', String(QUALITY), join(outDir, `m${i}.${format.ext}`)]);
+      row.magick = best(row.magick, await toolRun('convert', () => magickJobs));
+    }
+    rows.push(row);
   }
 } finally {
   await built.close();
 }
 
+console.log(`load average at the end: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 const rate = (r) => PHOTOS / r.seconds;
 const mib = (kib) => `${(kib / 1024).toFixed(0)} MiB`;
 for (const { format, page, vips, magick } of rows) {
