@@ -52,8 +52,6 @@ bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is
   return !isMainFrame || originOf(url) == origin_;
 }
 
-QWebEnginePage* ShellPage::createWindow(WebWindowType) { return nullptr; }
-
 WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, const std::string& invokeKey,
                  const std::string& windowLabel)
     : startUrl_(startUrlFor(context)) {

@@ -16,14 +16,14 @@ namespace velmora::platform {
 // The web view's data folder: "EBWebView" inside <local data>/<identifier>.
 std::filesystem::path webViewDataFolder(std::string_view identifier);
 
-// A page that stays on its own origin and opens no further windows.
+// A page that stays on its own origin. It opens no further windows: nothing handles
+// newWindowRequested, so the engine drops such requests.
 class ShellPage final : public QWebEnginePage {
  public:
   ShellPage(QWebEngineProfile* profile, QUrl origin, QObject* parent);
 
  protected:
   bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
-  QWebEnginePage* createWindow(WebWindowType type) override;
   void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {
   }
 
