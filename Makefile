@@ -1,7 +1,12 @@
 # The two commands a new machine needs: `make run` and `make test`.
-.PHONY: run test setup page native dev clean
+.PHONY: run test setup page native sanitized dev clean
 
 BUILD := build/native
+SANITIZED := build/sanitize
+DEV := build/dev
+XVFB := xvfb-run -a -s "-screen 0 1920x1200x24"
+# The engine cannot use its sandbox when run as root (CI machines); only then is it turned off.
+ENGINE_ENV := $(if $(filter 0,$(shell id -u)),QTWEBENGINE_DISABLE_SANDBOX=1,)
 
 setup:
 	scripts/setup
@@ -9,16 +14,34 @@ setup:
 page: setup
 	scripts/build-page
 
+# Builds the page (dist/), embeds it and compiles the shell.
 native: setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build $(BUILD)
 
-# Until the desktop shell exists this serves the built page's sources on port 1420.
-run: page
-	@echo "Velmora's page: open http://localhost:1420/ in Chromium (Ctrl+C stops the server)"
-	npx vite --port 1420 --strictPort --host 127.0.0.1
+# The core's unit tests once more under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitized: native
+	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_SHELL=OFF -DVELMORA_BUILD_PAGE=OFF
+	cmake --build $(SANITIZED)
 
-test: page native
+run: native
+	@if [ -n "$$DISPLAY" ]; then \
+	  $(ENGINE_ENV) $(BUILD)/velmora; \
+	else \
+	  echo "No display: running Velmora under Xvfb (xvfb-run); its window is not visible"; \
+	  $(ENGINE_ENV) $(XVFB) $(BUILD)/velmora; \
+	fi
+
+# The shell loading the page from the development server on port 1420.
+dev: setup
+	cmake -S . -B $(DEV) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_DEV_SERVER=ON
+	cmake --build $(DEV) --target velmora
+	npx vite --port 1420 --strictPort --host 127.0.0.1 & server=$$!; \
+	trap 'kill $$server' EXIT; \
+	if [ -n "$$DISPLAY" ]; then $(ENGINE_ENV) $(DEV)/velmora; \
+	else echo "No display: running Velmora under Xvfb (xvfb-run)"; $(ENGINE_ENV) $(XVFB) $(DEV)/velmora; fi
+
+test: native sanitized
 	scripts/test-all
 
 clean:

@@ -2,7 +2,7 @@
 // Draws the program's icon at any size and writes the PNG files that the page and
 // the shell ship. Pure arithmetic and zlib, so the bytes are the same on every machine.
 import { deflateSync } from 'node:zlib';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { existsSync, mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 
@@ -91,10 +91,53 @@ export function encodePng(size, rgba) {
   ]);
 }
 
+// Unchanged files keep their time stamps, so the build does not redo what depends on them.
 function write(path, bytes) {
-  mkdirSync(dirname(join(top, path)), { recursive: true });
-  writeFileSync(join(top, path), bytes);
+  const target = join(top, path);
+  if (existsSync(target) && readFileSync(target).equals(Buffer.from(bytes))) return;
+  mkdirSync(dirname(target), { recursive: true });
+  writeFileSync(target, bytes);
 }
+
+/** An ICO file holding one PNG image per size, in the given order. */
+export function encodeIco(pngs) {
+  const header = Buffer.alloc(6 + 16 * pngs.length);
+  header.writeUInt16LE(0, 0);
+  header.writeUInt16LE(1, 2); // icon
+  header.writeUInt16LE(pngs.length, 4);
+  let offset = header.length;
+  pngs.forEach(({ size, png }, i) => {
+    const entry = 6 + 16 * i;
+    header.writeUInt8(size >= 256 ? 0 : size, entry); // 256 is written as 0
+    header.writeUInt8(size >= 256 ? 0 : size, entry + 1);
+    header.writeUInt16LE(1, entry + 4); // planes
+    header.writeUInt16LE(32, entry + 6); // bits per pixel
+    header.writeUInt32LE(png.length, entry + 8);
+    header.writeUInt32LE(offset, entry + 12);
+    offset += png.length;
+  });
+  return Buffer.concat([header, ...pngs.map(({ png }) => png)]);
+}
+
+/** The window icon as a C++ constant: the straight RGBA pixels of the 32 × 32 image. */
+function windowIconSource(rgba) {
+  const rows = [];
+  for (let i = 0; i < rgba.length; i += 16) rows.push('    ' + Array.from(rgba.subarray(i, i + 16)).join(', ') + ',');
+  return `// Written by scripts/make-icons.mjs; do not edit.
+#include "app/window_icon.hpp"
+
+namespace velmora::app {
+
+const std::array<std::uint8_t, windowIconBytes> defaultWindowIcon = {
+${rows.join('\n')}
+};
+
+}  // namespace velmora::app
+`;
+}
+
+// The executable's icon group, in the order its resources list them.
+const iconGroupSizes = [32, 16, 24, 48, 64, 256];
 
 if (process.argv[1] === fileURLToPath(import.meta.url)) {
   const png = (size) => encodePng(size, drawIcon(size));
@@ -102,4 +145,6 @@ if (process.argv[1] === fileURLToPath(import.meta.url)) {
   write('icons/32x32.png', png(32));
   write('icons/128x128.png', png(128));
   write('icons/128x128@2x.png', png(256));
+  write('icons/icon.ico', encodeIco(iconGroupSizes.map((size) => ({ size, png: png(size) }))));
+  write('src/app/window_icon_data.cpp', windowIconSource(drawIcon(32)));
 }

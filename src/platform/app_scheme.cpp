@@ -1,0 +1,40 @@
+#include "platform/app_scheme.hpp"
+
+#include <QBuffer>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+
+#include "assets/serving.hpp"
+
+namespace velmora::platform {
+
+void registerAppScheme() {
+  QWebEngineUrlScheme scheme(appScheme);
+  scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+  scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
+  // Secure and CORS-enabled, so module scripts and module workers load from it.
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
+                  QWebEngineUrlScheme::LocalAccessAllowed);
+  QWebEngineUrlScheme::registerScheme(scheme);
+}
+
+AppSchemeHandler::AppSchemeHandler(const assets::EmbeddedAssetTable& table, QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), table_(table) {}
+
+void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
+  if (job->requestUrl().host() != appHost) {
+    job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+    return;
+  }
+  // The still-encoded path: serving decodes it by its own rules.
+  const QByteArray path = job->requestUrl().path(QUrl::FullyEncoded).toUtf8();
+  assets::AssetResponse response =
+      assets::serveAsset(table_, std::string_view(path.constData(), path.size()));
+  // The engine gives a scheme handler no status code; a 500 answer still carries its text.
+  auto* body = new QBuffer(job);
+  body->setData(reinterpret_cast<const char*>(response.body.data()),
+                static_cast<qsizetype>(response.body.size()));
+  job->reply(QByteArray::fromStdString(response.contentType), body);
+}
+
+}  // namespace velmora::platform

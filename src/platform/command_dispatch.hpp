@@ -1,0 +1,50 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/command_group.hpp"
+
+namespace velmora::platform {
+
+// One page-to-shell call as the bridge receives it.
+struct IncomingCall {
+  std::string invokeKey;   // the key the call carries
+  std::string commandKey;  // e.g. "plugin:fs|read_file"
+  std::string windowLabel;
+  std::string webviewLabel;
+  std::string origin;
+  CommandPayload payload;
+};
+
+// Decides whether a call may run: none to let it through, or the refusal's text.
+using CallCheck = std::function<std::optional<std::string>(const IncomingCall&)>;
+// Runs a task on the worker pool.
+using TaskRunner = std::function<void(std::function<void()>)>;
+// Completes the page's call; may be called from a worker thread.
+using Reply = std::function<void(CommandResponse)>;
+
+class CommandDispatcher {
+ public:
+  CommandDispatcher(std::string invokeKey, std::vector<std::unique_ptr<CommandGroup>> groups,
+                    HostServices& host, TaskRunner runTask, CallCheck check);
+
+  // On the main thread. A call with another key is dropped: `reply` is never called
+  // and one line goes to the error stream.
+  void dispatch(IncomingCall call, Reply reply);
+
+  // The groups' page scripts in registration order.
+  std::vector<std::string> pageScripts() const;
+
+ private:
+  std::string invokeKey_;
+  std::vector<std::shared_ptr<CommandGroup>> groups_;
+  HostServices& host_;
+  TaskRunner runTask_;
+  CallCheck check_;
+};
+
+}  // namespace velmora::platform

@@ -1,0 +1,101 @@
+#include "platform/web_view.hpp"
+
+#include <QStandardPaths>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+
+#include "platform/app_scheme.hpp"
+
+namespace velmora::platform {
+
+namespace {
+
+QUrl originOf(const QUrl& url) {
+  QUrl origin;
+  origin.setScheme(url.scheme());
+  origin.setHost(url.host());
+  origin.setPort(url.port());
+  return origin;
+}
+
+QUrl startUrlFor(const app::AppContext& context) {
+#ifdef VELMORA_DEV_SERVER
+  QUrl url;
+  url.setScheme(QString::fromStdString(context.devUrl.scheme));
+  url.setHost(QString::fromStdString(context.devUrl.host));
+  url.setPort(context.devUrl.port);
+  url.setPath(QString::fromStdString(context.devUrl.path));
+  return url;
+#else
+  QUrl url;
+  url.setScheme(appScheme);
+  url.setHost(appHost);
+  url.setPath("/" + QString::fromUtf8(context.config.windows[0].url.data(),
+                                      static_cast<qsizetype>(context.config.windows[0].url.size())));
+  return url;
+#endif
+}
+
+}  // namespace
+
+std::filesystem::path webViewDataFolder(std::string_view identifier) {
+  const std::filesystem::path localData =
+      QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
+  return localData / identifier / "EBWebView";
+}
+
+ShellPage::ShellPage(QWebEngineProfile* profile, QUrl origin, QObject* parent)
+    : QWebEnginePage(profile, parent), origin_(std::move(origin)) {}
+
+bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) {
+  return !isMainFrame || originOf(url) == origin_;
+}
+
+WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, const std::string& invokeKey,
+                 const std::string& windowLabel)
+    : startUrl_(startUrlFor(context)) {
+  const std::filesystem::path data = webViewDataFolder(context.config.identifier);
+  // A named profile keeps its storage on disk between runs.
+  profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("EBWebView"));
+  profile_->setPersistentStoragePath(QString::fromStdString(data.string()));
+  profile_->setCachePath(QString::fromStdString((data / "Cache").string()));
+  profile_->installUrlSchemeHandler(appScheme, new AppSchemeHandler(context.assets, profile_.get()));
+
+  QWebEngineSettings* settings = profile_->settings();
+  // Dropped files go to the page's drop handling instead of replacing the page.
+  settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+  settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
+  settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+
+  QWebEngineScript script;
+  script.setName(QStringLiteral("velmora-bridge"));
+  script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+  script.setWorldId(QWebEngineScript::MainWorld);
+  script.setRunsOnSubFrames(false);
+  script.setSourceCode(bridgeScript(invokeKey, dispatcher.pageScripts()));
+  profile_->scripts()->insert(script);
+
+  view_ = std::make_unique<QWebEngineView>();
+  page_ = std::make_unique<ShellPage>(profile_.get(), originOf(startUrl_), nullptr);
+  bridge_ = std::make_unique<Bridge>(dispatcher, windowLabel, nullptr);
+  // Calls carry the origin of the page that is shown when they arrive.
+  QObject::connect(page_.get(), &QWebEnginePage::urlChanged, bridge_.get(),
+                   [bridge = bridge_.get()](const QUrl& url) {
+                     bridge->setOrigin(originOf(url).toString(QUrl::FullyEncoded).toStdString());
+                   });
+  channel_ = std::make_unique<QWebChannel>();
+  channel_->registerObject(QStringLiteral("velmoraBridge"), bridge_.get());
+  page_->setWebChannel(channel_.get());
+  view_->setPage(page_.get());
+}
+
+WebView::~WebView() {
+  view_->setPage(nullptr);
+  page_.reset();
+  view_.reset();
+}
+
+void WebView::load() { page_->load(startUrl_); }
+
+}  // namespace velmora::platform

@@ -1,0 +1,39 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { freshHome, launch, windowGeometry, windowName, sizeHints, windowsNamed } from './shell.mjs';
+
+test('the one window: title, size, limits, and exit code 0 on close', async () => {
+  const home = freshHome();
+  try {
+    const app = await launch(home);
+    assert.ok(app.windowId, 'a window named "Velmora"');
+    assert.equal(windowName(app.windowId), 'Velmora');
+    assert.deepEqual(windowGeometry(app.windowId), { width: 1100, height: 780 });
+    const hints = sizeHints(app.windowId);
+    assert.match(hints, /program specified minimum size: 860 by 600/);
+    assert.doesNotMatch(hints, /maximum size/);
+    assert.equal(await app.page.evaluate(() => location.href), 'velmora://localhost/index.html');
+
+    // The page stays on its own origin and opens no windows; zoom keys do nothing.
+    await app.page.evaluate(() => {
+      const link = Object.assign(document.createElement('a'), { href: 'https://example.invalid/', target: '_blank' });
+      document.body.append(link);
+      link.click();
+      link.remove();
+      location.assign('https://example.invalid/elsewhere');
+    });
+    execFileSync('xdotool', ['windowfocus', '--sync', app.windowId]);
+    for (const key of ['ctrl+plus', 'ctrl+equal', 'ctrl+minus']) execFileSync('xdotool', ['key', key]);
+    await app.page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 500)));
+    assert.equal(await app.page.evaluate(() => location.href), 'velmora://localhost/index.html');
+    assert.equal(await app.page.evaluate(() => window.devicePixelRatio), 1);
+    assert.equal(app.browser.contexts().flatMap((c) => c.pages()).length, 1);
+
+    const exit = await app.close();
+    assert.equal(exit.code, 0, exit.stderr);
+    assert.deepEqual(windowsNamed('Velmora'), []);
+  } finally {
+    home.remove();
+  }
+});
