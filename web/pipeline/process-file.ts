@@ -6,6 +6,7 @@ import { normalizeOutputSpec } from '../engine/output-spec';
 import { applyCrop, applyTransform } from '../engine/transform';
 import type { ProcessOptions, ProcessResult } from '../engine/types';
 import { drawWatermark } from '../engine/watermark';
+import { applyPixelStage } from './pixel-stage';
 import { resizeStage } from './resize-stage';
 
 /** The input file as the pipeline sees it: bytes with a name. */
@@ -22,7 +23,7 @@ export async function processFile(file: InputFile, options: ProcessOptions, inde
     const cropped = applyCrop(bitmap, options.crop);
     let surface = applyTransform(cropped, options.transform);
     surface = resizeStage(surface, output);
-    // Pixel stage (colour, sharpen, blur, mosaic) comes here, once applyPixelStage exists.
+    applyPixelStage(surface, options);
     if (options.watermark !== undefined) await drawWatermark(surface, options.watermark);
     const blob = await encodeOutput(surface, output);
     const renamed = outputFileName(file.name, output.format);

@@ -1,0 +1,79 @@
+import { clampByte } from './pixel-values';
+import type { AdjustSpec } from './types';
+
+// Records may come from stored JSON, where an absent number can also be null.
+const isAbsentOr = (value: number | null | undefined, neutral: number): boolean =>
+  value === undefined || value === null || value === neutral;
+
+/** True when no field of the record would change a pixel; sharpen and blur count too. */
+export function isNeutralAdjust(adjust: AdjustSpec): boolean {
+  return (
+    isAbsentOr(adjust.brightness, 100) &&
+    isAbsentOr(adjust.contrast, 100) &&
+    isAbsentOr(adjust.saturation, 100) &&
+    isAbsentOr(adjust.sepia, 0) &&
+    isAbsentOr(adjust.sharpen, 0) &&
+    isAbsentOr(adjust.blur, 0) &&
+    !adjust.grayscale &&
+    !adjust.invert
+  );
+}
+
+/** Brightness scales first, then contrast stretches about 128. */
+function brightnessContrastTable(brightness: number, contrast: number): Uint8ClampedArray {
+  const table = new Uint8ClampedArray(256);
+  for (let v = 0; v < 256; v++) table[v] = clampByte((v * brightness - 128) * contrast + 128);
+  return table;
+}
+
+/** Colour channels through the table, then the mix steps; alpha is never touched. */
+export function applyColorAdjust(pixels: Uint8ClampedArray, adjust: AdjustSpec): void {
+  if (isNeutralAdjust(adjust)) return;
+  const table = brightnessContrastTable((adjust.brightness ?? 100) / 100, (adjust.contrast ?? 100) / 100);
+  const s = (adjust.saturation ?? 100) / 100;
+  const p = (adjust.sepia ?? 0) / 100;
+  const grayscale = Boolean(adjust.grayscale);
+  const invert = Boolean(adjust.invert);
+  const length = pixels.length;
+  if (!(s !== 1 || grayscale || invert || p > 0)) {
+    for (let i = 0; i < length; i += 4) {
+      pixels[i] = table[pixels[i]];
+      pixels[i + 1] = table[pixels[i + 1]];
+      pixels[i + 2] = table[pixels[i + 2]];
+    }
+    return;
+  }
+  const sepia = p > 0;
+  for (let i = 0; i < length; i += 4) {
+    let r = table[pixels[i]];
+    let g = table[pixels[i + 1]];
+    let b = table[pixels[i + 2]];
+    const y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    if (grayscale) {
+      r = y;
+      g = y;
+      b = y;
+    } else {
+      r = y + (r - y) * s;
+      g = y + (g - y) * s;
+      b = y + (b - y) * s;
+    }
+    if (sepia) {
+      const toneR = 0.393 * r + 0.769 * g + 0.189 * b;
+      const toneG = 0.349 * r + 0.686 * g + 0.168 * b;
+      const toneB = 0.272 * r + 0.534 * g + 0.131 * b;
+      r += (toneR - r) * p;
+      g += (toneG - g) * p;
+      b += (toneB - b) * p;
+    }
+    if (invert) {
+      r = 255 - r;
+      g = 255 - g;
+      b = 255 - b;
+    }
+    // No clamping between the steps: the clamped store does it once, here.
+    pixels[i] = r;
+    pixels[i + 1] = g;
+    pixels[i + 2] = b;
+  }
+}
