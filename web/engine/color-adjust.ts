@@ -26,7 +26,33 @@ function brightnessContrastTable(brightness: number, contrast: number): Uint8Cla
   return table;
 }
 
-/** Colour channels through the table, then the mix steps; alpha is never touched. */
+// From this many pixels on, a table of red-green pairs costs less than it saves.
+const PAIR_TABLE_MIN_PIXELS = 1 << 16;
+const littleEndian = new Uint8Array(new Uint32Array([1]).buffer)[0] === 1;
+
+function applyTable(pixels: Uint8ClampedArray, table: Uint8ClampedArray): void {
+  // A record with only sharpen or blur set gets the identity table.
+  if (table.every((value, v) => value === v)) return;
+  const length = pixels.length;
+  if (littleEndian && pixels.byteOffset % 4 === 0 && length >= PAIR_TABLE_MIN_PIXELS * 4) {
+    // One 32-bit read and write a pixel instead of six byte accesses; alpha goes back as it was.
+    const pairs = new Uint16Array(65536);
+    for (let v = 0; v < 65536; v++) pairs[v] = table[v & 255] | (table[v >>> 8] << 8);
+    const words = new Uint32Array(pixels.buffer, pixels.byteOffset, length >>> 2);
+    for (let i = 0; i < words.length; i++) {
+      const word = words[i];
+      words[i] = (word & 0xff000000) | pairs[word & 0xffff] | (table[(word >>> 16) & 255] << 16);
+    }
+    return;
+  }
+  for (let i = 0; i < length; i += 4) {
+    pixels[i] = table[pixels[i]];
+    pixels[i + 1] = table[pixels[i + 1]];
+    pixels[i + 2] = table[pixels[i + 2]];
+  }
+}
+
+/** Colour channels through the table, then the mix steps; alpha keeps its value. */
 export function applyColorAdjust(pixels: Uint8ClampedArray, adjust: AdjustSpec): void {
   if (isNeutralAdjust(adjust)) return;
   const table = brightnessContrastTable((adjust.brightness ?? 100) / 100, (adjust.contrast ?? 100) / 100);
@@ -36,11 +62,7 @@ export function applyColorAdjust(pixels: Uint8ClampedArray, adjust: AdjustSpec):
   const invert = Boolean(adjust.invert);
   const length = pixels.length;
   if (!(s !== 1 || grayscale || invert || p > 0)) {
-    for (let i = 0; i < length; i += 4) {
-      pixels[i] = table[pixels[i]];
-      pixels[i + 1] = table[pixels[i + 1]];
-      pixels[i + 2] = table[pixels[i + 2]];
-    }
+    applyTable(pixels, table);
     return;
   }
   const sepia = p > 0;

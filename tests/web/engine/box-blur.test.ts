@@ -103,10 +103,10 @@ describe('blurRegion', () => {
   });
 
   it('leaves a region alone when its grown window is under 2r + 1', () => {
-    // 20 wide at the left edge, radius 60: the window is 80 wide, under 121.
-    const [width, height] = [400, 300];
+    // 20 wide at the left edge, radius 60: the window is 80 wide, under 121, on an image wide enough.
+    const [width, height] = [130, 130];
     const pixels = noise(width, height);
-    blurRegion(pixels, width, height, { x: 0, y: 100, width: 20, height: 100 }, 60);
+    blurRegion(pixels, width, height, { x: 0, y: 10, width: 20, height: 100 }, 60);
     expect(Array.from(pixels)).toEqual(Array.from(noise(width, height)));
   });
 });

@@ -87,3 +87,17 @@ describe('mix steps', () => {
     }
   });
 });
+
+describe('large images', () => {
+  it.each([{ brightness: 80, contrast: 130 }, { brightness: 120, invert: true }] as AdjustSpec[])(
+    'adjust %o pixel by pixel as a small image would',
+    (adjust) => {
+      // 300×250 pixels, enough for the word-wise table path.
+      const pixels = new Uint8ClampedArray(300 * 250 * 4).map((_, i) => (i * 2654435761) >>> 24);
+      const expected = Array.from(pixels);
+      for (let i = 0; i < expected.length; i += 4) expected.splice(i, 4, ...adjusted(adjust, expected.slice(i, i + 4)));
+      applyColorAdjust(pixels, adjust);
+      expect(Array.from(pixels)).toEqual(expected);
+    },
+  );
+});
