@@ -1,12 +1,13 @@
 // Reference for the benchmark only: the page's colour-adjustment loop in C++, timed on
 // the same generated image with the same settings. Not part of the program.
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <emmintrin.h>
 #include <string_view>
 #include <vector>
 
@@ -112,7 +113,10 @@ std::uint32_t fnv1a(const std::vector<std::uint8_t>& bytes) {
 // Usage: color_adjust plain|sse2 WIDTH HEIGHT RUNS BRIGHTNESS CONTRAST SATURATION SEPIA GRAYSCALE INVERT
 int main(int argc, char** argv) {
   if (argc != 11) {
-    std::fprintf(stderr, "usage: %s plain|sse2 width height runs brightness contrast saturation sepia grayscale invert\n", argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s plain|sse2 width height runs brightness contrast saturation sepia grayscale invert\n",
+        argv[0]);
     return 2;
   }
   const bool plain = std::string_view(argv[1]) == "plain";
@@ -120,7 +124,7 @@ int main(int argc, char** argv) {
   const std::size_t width = std::strtoul(argv[1], nullptr, 10);
   const std::size_t height = std::strtoul(argv[2], nullptr, 10);
   const int runs = std::atoi(argv[3]);
-  const Settings settings{std::atof(argv[4]), std::atof(argv[5]), std::atof(argv[6]),
+  const Settings settings{std::atof(argv[4]), std::atof(argv[5]),      std::atof(argv[6]),
                           std::atof(argv[7]), std::atoi(argv[8]) != 0, std::atoi(argv[9]) != 0};
   const std::vector<std::uint8_t> original = makeImage(width * height * 4);
   std::vector<double> times;
