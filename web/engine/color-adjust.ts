@@ -60,17 +60,17 @@ export function applyColorAdjust(pixels: Uint8ClampedArray, adjust: AdjustSpec):
   const p = (adjust.sepia ?? 0) / 100;
   const grayscale = Boolean(adjust.grayscale);
   const invert = Boolean(adjust.invert);
-  const length = pixels.length;
-  if (!(s !== 1 || grayscale || invert || p > 0)) {
+  const sepia = p > 0;
+  if (s === 1 && !grayscale && !invert && !sepia) {
     applyTable(pixels, table);
     return;
   }
-  const sepia = p > 0;
-  for (let i = 0; i < length; i += 4) {
+  for (let i = 0; i < pixels.length; i += 4) {
     let r = table[pixels[i]];
     let g = table[pixels[i + 1]];
     let b = table[pixels[i + 2]];
     const y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+    // Grayscale overrides the saturation step.
     if (grayscale) {
       r = y;
       g = y;
