@@ -44,6 +44,28 @@ describe('pixel stage in the pipeline', () => {
     assert.equal(out.changed, true, 'the region was pixelated at all');
   });
 
+  it('draws the watermark after it, so the mark is neither pixelated nor colour-adjusted', async () => {
+    const out = await harness.page.evaluate(async () => {
+      const { processFile } = await import('/web/pipeline/process-file.ts');
+      const { makePng, readPixels } = await import('/tests/browser/page-tools.ts');
+      const file = await makePng('blue.png', 120, 80, (x, y) => [0, (x * 7 + y * 3) % 64, 255, 255]);
+      const logo = await makePng('logo.png', 10, 10, () => [0, 255, 0, 255]);
+      const r = await processFile(file, {
+        output: { format: 'image/png' },
+        adjust: { invert: true },
+        mosaic: { mode: 'pixelate', pixelSize: 40, regions: [{ x: 0, y: 0, width: 1, height: 1 }] },
+        watermark: { kind: 'image', layout: 'point', image: logo, scale: 0.25, opacity: 1 },
+      });
+      const px = await readPixels(r.blob);
+      return { centre: px.at(60, 40), corner: px.at(1, 1), cornerBlock: px.at(39, 39) };
+    });
+    assert.deepEqual(out.centre, [0, 255, 0, 255]);
+    // Inverted blue, one mean over the first 40×40 block.
+    assert.equal(out.corner[0], 255);
+    assert.equal(out.corner[2], 0);
+    assert.deepEqual(out.corner, out.cornerBlock);
+  });
+
   it('reads and writes the pixels once when it acts, and not at all when nothing would change', async () => {
     const counts = await harness.page.evaluate(async () => {
       const { processFile } = await import('/web/pipeline/process-file.ts');
