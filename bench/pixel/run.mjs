@@ -29,7 +29,7 @@ function runNative(binary, store, adjust) {
 async function runInPage({ width, height, runs, colourSettings }) {
   const { applyColorAdjust } = await import('/web/engine/color-adjust.ts');
   const { applySharpen } = await import('/web/engine/sharpen.ts');
-  const { boxBlur, blurRegion } = await import('/web/engine/box-blur.ts');
+  const { boxBlur, boxBlurPass, blurRegion } = await import('/web/engine/box-blur.ts');
   const { applyMosaic, pixelateRegion } = await import('/web/engine/mosaic.ts');
   // The same generator as the C++ side, so both adjust the same bytes.
   const original = new Uint8ClampedArray(width * height * 4);
@@ -46,23 +46,40 @@ async function runInPage({ width, height, runs, colourSettings }) {
     for (let i = 0; i < bytes.length; i++) hash = Math.imul(hash ^ bytes[i], 16777619) >>> 0;
     return hash;
   };
-  const time = (operation) => {
+  /** Best time of each operation, their runs interleaved so that they meet the same memory state. */
+  const timeTogether = (operations) => {
     const pixels = new Uint8ClampedArray(original.length);
-    let best = Infinity;
+    const best = operations.map(() => Infinity);
+    const checksums = [];
     for (let run = 0; run <= runs; run++) {
-      pixels.set(original);
-      const start = performance.now();
-      operation(pixels);
-      const ms = performance.now() - start;
-      if (run > 0) best = Math.min(best, ms); // the first run warms up the compiler
+      operations.forEach((operation, i) => {
+        pixels.set(original);
+        const start = performance.now();
+        operation(pixels);
+        const ms = performance.now() - start;
+        if (run > 0) best[i] = Math.min(best[i], ms); // the first run warms up the compiler
+        checksums[i] = fnv1a(pixels);
+      });
     }
-    return { ms: best, checksum: fnv1a(pixels) };
+    return best.map((ms, i) => ({ ms, checksum: checksums[i] }));
   };
+  const time = (operation) => timeTogether([operation])[0];
   const whole = { x: 0, y: 0, width, height };
   const region = { x: 1000, y: 750, width: 2000, height: 1500 };
   const rows = colourSettings.map(({ label, adjust }) => ({ label, ...time((p) => applyColorAdjust(p, adjust)) }));
   rows.push({ label: 'sharpen 50', ...time((p) => applySharpen(p, width, height, 50)) });
-  for (const radius of [1, 8, 50]) rows.push({ label: `box blur radius ${radius}`, ...time((p) => boxBlur(p, width, height, radius)) });
+  const radii = [1, 8, 50];
+  const blurs = timeTogether(radii.map((radius) => (p) => boxBlur(p, width, height, radius)));
+  radii.forEach((radius, i) => rows.push({ label: `box blur radius ${radius}`, ...blurs[i] }));
+  // The two passes alone, into buffers made beforehand: the blur's own work without its allocation.
+  const between = new Uint8ClampedArray(original.length);
+  const passes = timeTogether(
+    radii.map((radius) => (p) => {
+      boxBlurPass(p, between, width, height, radius, true);
+      boxBlurPass(between, p, width, height, radius, false);
+    }),
+  );
+  radii.forEach((radius, i) => rows.push({ label: `  its two passes alone, radius ${radius}`, ...passes[i] }));
   rows.push({ label: 'pixelate whole image, blocks of 10', ...time((p) => pixelateRegion(p, width, whole, 10)) });
   rows.push({ label: 'region blur 2000×1500, radius 8', ...time((p) => blurRegion(p, width, height, region, 8)) });
   const regions = [
@@ -105,9 +122,11 @@ try {
     checks.push([`${label}: same bytes as C++`, cpp.plain.checksum === rows[i].checksum && cpp.sse2.checksum === rows[i].checksum]);
     checks.push([`${label}: within 1.5× of C++`, rows[i].ms <= 1.5 * cpp.plain.ms]);
   });
-  const blur = (radius) => rows.find((row) => row.label === `box blur radius ${radius}`).ms;
-  const spread = Math.max(blur(1), blur(50)) / Math.min(blur(1), blur(50));
-  checks.push([`box blur radius 1 vs 50: ${spread.toFixed(2)}× apart, within 1.25×`, spread <= 1.25]);
+  for (const prefix of ['box blur radius', '  its two passes alone, radius']) {
+    const blur = (radius) => rows.find((row) => row.label === `${prefix} ${radius}`).ms;
+    const spread = Math.max(blur(1), blur(50)) / Math.min(blur(1), blur(50));
+    checks.push([`${prefix.trim()} 1 vs 50: ${spread.toFixed(2)}× apart, within 1.25×`, spread <= 1.25]);
+  }
   console.log('');
   for (const [label, ok] of checks) {
     console.log(`${ok ? 'ok  ' : 'FAIL'} ${label}`);
