@@ -15,11 +15,31 @@ export function boxBlurPass(
   radius: number,
   horizontal: boolean,
 ): void {
-  if (horizontal) blurRows(source, target, width, height, radius);
-  else blurColumns(source, target, width, height, radius);
+  const full = fullWindowMeans(2 * radius + 1, width * height * 4);
+  if (horizontal) blurRows(source, target, width, height, radius, full);
+  else blurColumns(source, target, width, height, radius, full);
 }
 
-function blurRows(source: Uint8ClampedArray, target: Uint8ClampedArray, width: number, height: number, radius: number): void {
+/**
+ * Every mean of a full window, looked up by its sum instead of divided out a sample;
+ * only when the table is small beside the pass.
+ */
+function fullWindowMeans(count: number, samples: number): Uint8ClampedArray | undefined {
+  const size = 255 * count + 1;
+  if (size > samples / 8 || size > 1 << 20) return undefined;
+  const means = new Uint8ClampedArray(size);
+  for (let sum = 0; sum < size; sum++) means[sum] = sum / count;
+  return means;
+}
+
+function blurRows(
+  source: Uint8ClampedArray,
+  target: Uint8ClampedArray,
+  width: number,
+  height: number,
+  radius: number,
+  full: Uint8ClampedArray | undefined,
+): void {
   const last = width - 1;
   for (let row = 0; row < height; row++) {
     const base = row * width * 4;
@@ -34,11 +54,18 @@ function blurRows(source: Uint8ClampedArray, target: Uint8ClampedArray, width: n
       a += source[at + 3];
     }
     for (let i = 0, at = base; i < width; i++, at += 4) {
-      const count = Math.min(last, i + radius) - Math.max(0, i - radius) + 1;
-      target[at] = r / count;
-      target[at + 1] = g / count;
-      target[at + 2] = b / count;
-      target[at + 3] = a / count;
+      if (full !== undefined && i >= radius && i + radius <= last) {
+        target[at] = full[r];
+        target[at + 1] = full[g];
+        target[at + 2] = full[b];
+        target[at + 3] = full[a];
+      } else {
+        const count = Math.min(last, i + radius) - Math.max(0, i - radius) + 1;
+        target[at] = r / count;
+        target[at + 1] = g / count;
+        target[at + 2] = b / count;
+        target[at + 3] = a / count;
+      }
       if (i + radius < last) {
         const enter = at + (radius + 1) * 4;
         r += source[enter];
@@ -59,21 +86,30 @@ function blurRows(source: Uint8ClampedArray, target: Uint8ClampedArray, width: n
 
 // Columns are walked row by row with one running sum per column and channel, so memory
 // is read in order instead of one row apart.
-function blurColumns(source: Uint8ClampedArray, target: Uint8ClampedArray, width: number, height: number, radius: number): void {
+function blurColumns(
+  source: Uint8ClampedArray,
+  target: Uint8ClampedArray,
+  width: number,
+  height: number,
+  radius: number,
+  full: Uint8ClampedArray | undefined,
+): void {
   const rowLength = width * 4;
   const last = height - 1;
-  const sums = new Float64Array(rowLength);
+  // Whole-number sums are faster; a column's sum fits them unless it is millions of rows long.
+  const sums = 255 * height < 2 ** 31 ? new Int32Array(rowLength) : new Float64Array(rowLength);
   for (let row = 0; row <= Math.min(last, radius); row++) addRow(sums, source, row * rowLength, 1);
   for (let y = 0; y < height; y++) {
     const count = Math.min(last, y + radius) - Math.max(0, y - radius) + 1;
     const base = y * rowLength;
-    for (let j = 0; j < rowLength; j++) target[base + j] = sums[j] / count;
+    if (full !== undefined && count === 2 * radius + 1) for (let j = 0; j < rowLength; j++) target[base + j] = full[sums[j]];
+    else for (let j = 0; j < rowLength; j++) target[base + j] = sums[j] / count;
     if (y + radius < last) addRow(sums, source, base + (radius + 1) * rowLength, 1);
     if (y >= radius) addRow(sums, source, base - radius * rowLength, -1);
   }
 }
 
-function addRow(sums: Float64Array, source: Uint8ClampedArray, start: number, sign: number): void {
+function addRow(sums: Int32Array | Float64Array, source: Uint8ClampedArray, start: number, sign: number): void {
   for (let j = 0; j < sums.length; j++) sums[j] += sign * source[start + j];
 }
 

@@ -1,4 +1,4 @@
-import { clampByte } from './pixel-values';
+import { clampByte, storeByte } from './pixel-values';
 import type { AdjustSpec } from './types';
 
 // Records may come from stored JSON, where an absent number can also be null.
@@ -52,6 +52,13 @@ function applyTable(pixels: Uint8ClampedArray, table: Uint8ClampedArray): void {
   }
 }
 
+/** Whether no mix result can leave ±2^30, judged from the factors alone. */
+function mixStaysSmall(s: number, p: number, sepia: boolean): boolean {
+  const saturated = 255 * (1 + Math.abs(s));
+  const toned = sepia ? saturated * (1 + 2.36 * Math.abs(p)) : saturated;
+  return toned + 255 < 2 ** 30;
+}
+
 /** Colour channels through the table, then the mix steps; alpha keeps its value. */
 export function applyColorAdjust(pixels: Uint8ClampedArray, adjust: AdjustSpec): void {
   if (isNeutralAdjust(adjust)) return;
@@ -65,10 +72,15 @@ export function applyColorAdjust(pixels: Uint8ClampedArray, adjust: AdjustSpec):
     applyTable(pixels, table);
     return;
   }
-  for (let i = 0; i < pixels.length; i += 4) {
-    let r = table[pixels[i]];
-    let g = table[pixels[i + 1]];
-    let b = table[pixels[i + 2]];
+  const small = mixStaysSmall(s, p, sepia);
+  // Reads and writes through one plain view: mixing two views of the buffer runs far slower.
+  const bytes = new Uint8Array(pixels.buffer, pixels.byteOffset, pixels.length);
+  // The table as doubles, so reading it needs no conversion.
+  const levels = Float64Array.from(table);
+  for (let i = 0; i < bytes.length; i += 4) {
+    let r = levels[bytes[i]];
+    let g = levels[bytes[i + 1]];
+    let b = levels[bytes[i + 2]];
     const y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
     // Grayscale overrides the saturation step.
     if (grayscale) {
@@ -93,9 +105,15 @@ export function applyColorAdjust(pixels: Uint8ClampedArray, adjust: AdjustSpec):
       g = 255 - g;
       b = 255 - b;
     }
-    // No clamping between the steps: the clamped store does it once, here.
-    pixels[i] = r;
-    pixels[i + 1] = g;
-    pixels[i + 2] = b;
+    // No clamping between the steps: the store does it once, here.
+    if (small) {
+      storeByte(bytes, i, r);
+      storeByte(bytes, i + 1, g);
+      storeByte(bytes, i + 2, b);
+    } else {
+      pixels[i] = r;
+      pixels[i + 1] = g;
+      pixels[i + 2] = b;
+    }
   }
 }

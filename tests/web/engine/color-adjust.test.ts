@@ -75,6 +75,13 @@ describe('mix steps', () => {
     ['sepia 100 then invert on white', { sepia: 100, invert: true }, [255, 255, 255, 255], [0, 0, 16, 255]],
     ['sepia below 0 does nothing', { sepia: -50 }, [10, 200, 30, 0], [10, 200, 30, 0]],
     ['saturation 200 pushes channels apart', { saturation: 200 }, [200, 100, 50, 1], [255, 82, 0, 1]],
+    // 90.5, 213, 130.5 and 24, 51.5, 84 before the store: halves go to the even neighbour.
+    ['saturation 50, halves down', { saturation: 50 }, [0, 245, 80, 255], [90, 213, 130, 255]],
+    ['saturation 50, a half up', { saturation: 50 }, [0, 55, 120, 255], [24, 52, 84, 255]],
+    ['a huge saturation clips both ways', { saturation: 1e12 }, [200, 100, 50, 3], [255, 0, 0, 3]],
+    ['a huge saturation, inverted', { saturation: 1e12, invert: true }, [200, 100, 50, 3], [0, 255, 255, 3]],
+    ['a huge sepia', { sepia: 1e12 }, [200, 100, 50, 3], [0, 255, 255, 3]],
+    ['a saturation that is not a number stores 0', { saturation: Number.NaN }, [200, 100, 50, 3], [0, 0, 0, 3]],
   ];
   it.each(cases)('%s: %o on %o gives %o', (_, adjust, pixel, expected) => expect(adjusted(adjust, pixel)).toEqual(expected));
 
