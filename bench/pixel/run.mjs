@@ -10,6 +10,7 @@ import { openHarness } from '../../tests/browser/harness.mjs';
 const WIDTH = 4000;
 const HEIGHT = 3000;
 const RUNS = 7;
+const ROUNDS = 3;
 const here = dirname(fileURLToPath(import.meta.url));
 
 const colourSettings = [
@@ -25,12 +26,8 @@ function runNative(binary, store, adjust) {
   return JSON.parse(execFileSync(binary, args.map(String), { encoding: 'utf8' }));
 }
 
-/** Runs in the page: the best of `runs` timed calls, each on a fresh copy of the image. */
-async function runInPage({ width, height, runs, colourSettings }) {
-  const { applyColorAdjust } = await import('/web/engine/color-adjust.ts');
-  const { applySharpen } = await import('/web/engine/sharpen.ts');
-  const { boxBlur, boxBlurPass, blurRegion } = await import('/web/engine/box-blur.ts');
-  const { applyMosaic, pixelateRegion } = await import('/web/engine/mosaic.ts');
+/** Runs in the page: makes the image once and keeps it for the timing calls. */
+async function makeImageInPage({ width, height }) {
   // The same generator as the C++ side, so both adjust the same bytes.
   const original = new Uint8ClampedArray(width * height * 4);
   let state = 0x9e3779b9;
@@ -47,7 +44,7 @@ async function runInPage({ width, height, runs, colourSettings }) {
     return hash;
   };
   /** Best time of each operation, their runs interleaved so that they meet the same memory state. */
-  const timeTogether = (operations) => {
+  const timeTogether = (operations, runs) => {
     const pixels = new Uint8ClampedArray(original.length);
     const best = operations.map(() => Infinity);
     const checksums = [];
@@ -63,13 +60,26 @@ async function runInPage({ width, height, runs, colourSettings }) {
     }
     return best.map((ms, i) => ({ ms, checksum: checksums[i] }));
   };
-  const time = (operation) => timeTogether([operation])[0];
-  const whole = { x: 0, y: 0, width, height };
-  const region = { x: 1000, y: 750, width: 2000, height: 1500 };
-  const rows = colourSettings.map(({ label, adjust }) => ({ label, ...time((p) => applyColorAdjust(p, adjust)) }));
-  rows.push({ label: 'sharpen 50', ...time((p) => applySharpen(p, width, height, 50)) });
+  globalThis.bench = { original, timeTogether };
+}
+
+async function timeColourInPage({ runs, colourSettings }) {
+  const { applyColorAdjust } = await import('/web/engine/color-adjust.ts');
+  return colourSettings.map(({ adjust }) => globalThis.bench.timeTogether([(p) => applyColorAdjust(p, adjust)], runs)[0]);
+}
+
+async function timeOthersInPage({ width, height, runs }) {
+  const { applySharpen } = await import('/web/engine/sharpen.ts');
+  const { boxBlur, boxBlurPass, blurRegion } = await import('/web/engine/box-blur.ts');
+  const { applyMosaic, pixelateRegion } = await import('/web/engine/mosaic.ts');
+  const { original, timeTogether } = globalThis.bench;
+  const time = (operation) => timeTogether([operation], runs)[0];
+  const rows = [{ label: 'sharpen 50', ...time((p) => applySharpen(p, width, height, 50)) }];
   const radii = [1, 8, 50];
-  const blurs = timeTogether(radii.map((radius) => (p) => boxBlur(p, width, height, radius)));
+  const blurs = timeTogether(
+    radii.map((radius) => (p) => boxBlur(p, width, height, radius)),
+    runs,
+  );
   radii.forEach((radius, i) => rows.push({ label: `box blur radius ${radius}`, ...blurs[i] }));
   // The two passes alone, into buffers made beforehand: the blur's own work without its allocation.
   const between = new Uint8ClampedArray(original.length);
@@ -78,9 +88,12 @@ async function runInPage({ width, height, runs, colourSettings }) {
       boxBlurPass(p, between, width, height, radius, true);
       boxBlurPass(between, p, width, height, radius, false);
     }),
+    runs,
   );
   radii.forEach((radius, i) => rows.push({ label: `  its two passes alone, radius ${radius}`, ...passes[i] }));
+  const whole = { x: 0, y: 0, width, height };
   rows.push({ label: 'pixelate whole image, blocks of 10', ...time((p) => pixelateRegion(p, width, whole, 10)) });
+  const region = { x: 1000, y: 750, width: 2000, height: 1500 };
   rows.push({ label: 'region blur 2000×1500, radius 8', ...time((p) => blurRegion(p, width, height, region, 8)) });
   const regions = [
     { x: 0.1, y: 0.1, width: 0.3, height: 0.3 },
@@ -89,8 +102,10 @@ async function runInPage({ width, height, runs, colourSettings }) {
   rows.push({ label: 'mosaic, two pixelated regions', ...time((p) => applyMosaic(p, width, height, { mode: 'pixelate', regions })) });
   // Sharpen and blur take one image-sized buffer a call; this is what a fresh one costs here.
   rows.push({ label: '(a fresh 48 MB buffer, written once)', ...time(() => new Uint8ClampedArray(original.length).fill(1)) });
-  return { rows, userAgent: navigator.userAgent };
+  return rows;
 }
+
+const best = (a, b) => (b === undefined || a.ms <= b.ms ? a : b);
 
 const build = mkdtempSync(join(tmpdir(), 'velmora-bench-'));
 const harness = await openHarness();
@@ -98,11 +113,26 @@ let failed = false;
 try {
   const binary = join(build, 'color_adjust');
   execFileSync('g++', ['-O3', '-std=c++20', '-o', binary, join(here, 'color_adjust.cpp')], { stdio: 'inherit' });
-  const { rows, userAgent } = await harness.page.evaluate(runInPage, { width: WIDTH, height: HEIGHT, runs: RUNS, colourSettings });
-  const native = colourSettings.map(({ adjust }) => ({ plain: runNative(binary, 'plain', adjust), sse2: runNative(binary, 'sse2', adjust) }));
-
+  const { page } = harness;
+  await page.evaluate(makeImageInPage, { width: WIDTH, height: HEIGHT });
+  // Page and C++ take turns, so that a busy spell of the machine does not favour one side.
+  let colour = [];
+  let native = [];
+  for (let round = 0; round < ROUNDS; round++) {
+    const times = await page.evaluate(timeColourInPage, { runs: RUNS, colourSettings });
+    colour = times.map((t, i) => best(t, colour[i]));
+    native = colourSettings.map(({ adjust }, i) => ({
+      plain: best(runNative(binary, 'plain', adjust), native[i]?.plain),
+      sse2: best(runNative(binary, 'sse2', adjust), native[i]?.sse2),
+    }));
+  }
+  const rows = [
+    ...colourSettings.map(({ label }, i) => ({ label, ...colour[i] })),
+    ...(await page.evaluate(timeOthersInPage, { width: WIDTH, height: HEIGHT, runs: RUNS })),
+  ];
+  const userAgent = await page.evaluate(() => navigator.userAgent);
   const engine = userAgent.match(/Chrome\/[\d.]+/)?.[0] ?? userAgent;
-  console.log(`pixel operations on ${WIDTH}×${HEIGHT}, best of ${RUNS} runs, ms (${engine}; C++: g++ -O3)`);
+  console.log(`pixel operations on ${WIDTH}×${HEIGHT}, best of ${RUNS} runs (colour: of ${ROUNDS} × ${RUNS}), ms (${engine}; C++: g++ -O3)`);
   const cell = (text, width) => String(text).padStart(width);
   console.log(`${'operation'.padEnd(38)}${cell('page', 9)}${cell('C++', 9)}${cell('ratio', 7)}${cell('C++ SSE2', 10)}${cell('ratio', 7)}`);
   rows.forEach((row, i) => {
