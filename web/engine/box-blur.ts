@@ -133,14 +133,14 @@ export function blurRegion(pixels: Uint8ClampedArray, width: number, height: num
   const windowHeight = Math.min(height, rect.y + rect.height + radius) - top;
   if (windowWidth < 2 * radius + 1 || windowHeight < 2 * radius + 1) return;
   const windowRow = windowWidth * 4;
-  const window = new Uint8ClampedArray(windowRow * windowHeight);
+  const grown = new Uint8ClampedArray(windowRow * windowHeight);
   for (let row = 0; row < windowHeight; row++) {
     const from = ((top + row) * width + left) * 4;
-    window.set(pixels.subarray(from, from + windowRow), row * windowRow);
+    grown.set(pixels.subarray(from, from + windowRow), row * windowRow);
   }
-  boxBlur(window, windowWidth, windowHeight, radius);
+  boxBlur(grown, windowWidth, windowHeight, radius);
   for (let y = rect.y; y < rect.y + rect.height; y++) {
     const from = (y - top) * windowRow + (rect.x - left) * 4;
-    pixels.set(window.subarray(from, from + rect.width * 4), (y * width + rect.x) * 4);
+    pixels.set(grown.subarray(from, from + rect.width * 4), (y * width + rect.x) * 4);
   }
 }
