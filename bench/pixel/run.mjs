@@ -43,13 +43,16 @@ async function makeImageInPage({ width, height }) {
     for (let i = 0; i < bytes.length; i++) hash = Math.imul(hash ^ bytes[i], 16777619) >>> 0;
     return hash;
   };
-  /** Best time of each operation, their runs interleaved so that they meet the same memory state. */
+  /** Best time of each operation, their runs interleaved so that they meet the same memory states. */
   const timeTogether = (operations, runs) => {
     const pixels = new Uint8ClampedArray(original.length);
     const best = operations.map(() => Infinity);
     const checksums = [];
     for (let run = 0; run <= runs; run++) {
-      operations.forEach((operation, i) => {
+      // Each run starts at the next operation, so none always follows the same one.
+      operations.forEach((_, k) => {
+        const i = (k + run) % operations.length;
+        const operation = operations[i];
         pixels.set(original);
         const start = performance.now();
         operation(pixels);
