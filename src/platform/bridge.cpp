@@ -1,5 +1,6 @@
 #include "platform/bridge.hpp"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
@@ -19,6 +20,11 @@ std::string base64(const Bytes& bytes) {
 Bytes fromBase64(const std::string& text) {
   const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(text));
   return {decoded.begin(), decoded.end()};
+}
+
+std::string stringField(const json& object, const char* name) {
+  const auto field = object.find(name);
+  return field != object.end() && field->is_string() ? field->get<std::string>() : std::string();
 }
 
 json replyJson(std::int64_t id, const CommandResponse& response) {
@@ -100,8 +106,8 @@ void Bridge::invoke(const QString& request) {
     payload = call["args"];
   }
   const QPointer<Bridge> self(this);
-  dispatcher_.dispatch({call.value("key", std::string()), call.value("command", std::string()), windowLabel_,
-                        windowLabel_, origin_, std::move(payload)},
+  dispatcher_.dispatch({stringField(call, "key"), stringField(call, "command"), windowLabel_, windowLabel_,
+                        origin_, std::move(payload)},
                        [self, id](CommandResponse response) {
                          const QString text = QString::fromStdString(replyJson(id, response).dump());
                          // Answers may come from a worker thread; the signal goes out on the bridge's thread.

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { createHash } from 'node:crypto';
 import { readFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { freshHome, launch, repoRoot } from './shell.mjs';
+import { freshHome, invokeKeyOf, launch, repoRoot } from './shell.mjs';
 
 // The page cannot fetch() its own scheme on this engine; XMLHttpRequest works.
 function request(page, path) {
@@ -90,6 +90,36 @@ test('the bridge object is present and answers unknown commands with an error te
       unknownGroup: 'plugin nowhere not found',
       rawBody: 'Command write_file not found',
     });
+  } finally {
+    await app.close();
+    home.remove();
+  }
+});
+
+test('a call with another key is never answered, and the drop is reported', async () => {
+  const home = freshHome();
+  const app = await launch(home);
+  try {
+    const key = await invokeKeyOf(app.page);
+    // Straight over the channel, as a page that forges calls would do; calls are handled in order.
+    const answers = await app.page.evaluate(
+      (key) =>
+        new Promise((resolve) => {
+          new QWebChannel(qt.webChannelTransport, (channel) => {
+            const bridge = channel.objects.velmoraBridge;
+            const seen = [];
+            bridge.answered.connect((text) => {
+              seen.push(JSON.parse(text));
+              if (seen.some((reply) => reply.id === 2)) resolve(seen);
+            });
+            bridge.invoke(JSON.stringify({ id: 1, key: 'not-the-key', command: 'plugin:fs|read_file', args: {} }));
+            bridge.invoke(JSON.stringify({ id: 2, key, command: 'plugin:fs|read_file', args: {} }));
+          });
+        }),
+      key,
+    );
+    assert.deepEqual(answers, [{ id: 2, error: 'Command read_file not found' }]);
+    assert.match(app.stderr(), /wrong invoke key: not-the-key\n/);
   } finally {
     await app.close();
     home.remove();

@@ -42,10 +42,10 @@ test('a missing engine helper shows one error dialog, then no window stays and t
   const home = freshHome();
   try {
     const app = await start({ home, env: { QTWEBENGINE_PROCESS_PATH: '/nonexistent/QtWebEngineProcess' } });
-    const dialog = await findWindow('Error');
+    const dialog = await findWindow('Error', app.child.pid);
     assert.ok(dialog, 'an "Error" dialog');
     await sleep(300);
-    assert.equal(windowsNamed('Error').length, 1);
+    assert.equal(windowsNamed('Error', app.child.pid).length, 1);
     assert.deepEqual(windowsNamed('Velmora'), []);
     const exit = await dismissWith(app, 'Escape');
     assert.notEqual(exit.code, 0);

@@ -2,21 +2,7 @@ import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync } from 'node:fs';
 import { join } from 'node:path';
-import { freshHome, launch } from './shell.mjs';
-
-// The key lives only inside the injected bridge script; read it from that script's source.
-async function invokeKeyOf(page) {
-  const session = await page.context().newCDPSession(page);
-  const scripts = [];
-  session.on('Debugger.scriptParsed', (event) => scripts.push(event.scriptId));
-  await session.send('Debugger.enable');
-  for (const scriptId of scripts) {
-    const { scriptSource } = await session.send('Debugger.getScriptSource', { scriptId });
-    const match = /const key = "((?:[^"\\]|\\.){20})";/.exec(scriptSource);
-    if (match) return JSON.parse(`"${match[1]}"`);
-  }
-  return null;
-}
+import { freshHome, invokeKeyOf, launch } from './shell.mjs';
 
 test('each launch has a fresh key, and local storage survives a restart', async () => {
   const home = freshHome();

@@ -56,19 +56,23 @@ export async function start({ program = executable, home, env = {} } = {}) {
 }
 
 /** Waits for an X window whose name is exactly `name`; its id, or null once `deadlineMs` passes. */
-export async function findWindow(name, deadlineMs = 30000) {
+export async function findWindow(name, pid, deadlineMs = 30000) {
   const until = Date.now() + deadlineMs;
   while (Date.now() < until) {
-    const ids = windowsNamed(name);
+    const ids = windowsNamed(name, pid);
     if (ids.length > 0) return ids[0];
     await sleep(200);
   }
   return null;
 }
 
-export function windowsNamed(name) {
+/** Visible windows named exactly `name`, of the process `pid` when given. */
+export function windowsNamed(name, pid) {
+  const owner = pid === undefined ? [] : ['--pid', String(pid)];
   try {
-    const out = execFileSync('xdotool', ['search', '--onlyvisible', '--name', `^${name}$`], { encoding: 'utf8' });
+    const out = execFileSync('xdotool', ['search', '--onlyvisible', ...owner, '--name', `^${name}$`], {
+      encoding: 'utf8',
+    });
     return out.split('\n').filter(Boolean);
   } catch {
     return []; // xdotool exits 1 when nothing matches
@@ -115,19 +119,36 @@ export async function connect(port) {
   return { browser, page };
 }
 
+// The key lives only inside the injected bridge script; read it from that script's source.
+export async function invokeKeyOf(page) {
+  const session = await page.context().newCDPSession(page);
+  const scripts = [];
+  session.on('Debugger.scriptParsed', (event) => scripts.push(event.scriptId));
+  await session.send('Debugger.enable');
+  for (const scriptId of scripts) {
+    const { scriptSource } = await session.send('Debugger.getScriptSource', { scriptId });
+    const match = /const key = "((?:[^"\\]|\\.){20})";/.exec(scriptSource);
+    if (match) return JSON.parse(`"${match[1]}"`);
+  }
+  return null;
+}
+
 /** Launches the program, finds its window and its page. */
 export async function launch(home, options = {}) {
   const app = await start({ home, ...options });
   const { browser, page } = await connect(app.port);
-  const windowId = await findWindow('Velmora');
+  await findWindow('Velmora', app.child.pid);
   return {
     ...app,
     browser,
     page,
-    windowId,
+    // Looked up afresh: the toolkit may replace the native window while the view starts.
+    get windowId() {
+      return windowsNamed('Velmora', app.child.pid)[0] ?? null;
+    },
     /** Closes the window like its close button; resolves with the exit. */
     async close() {
-      closeWindow(windowId);
+      closeWindow(await findWindow('Velmora', app.child.pid));
       const exit = await app.exited;
       await browser.close().catch(() => {});
       return exit;
