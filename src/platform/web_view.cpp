@@ -12,6 +12,8 @@ namespace velmora::platform {
 namespace {
 
 QUrl originOf(const QUrl& url) {
+  // A blob URL belongs to the origin written inside it.
+  if (url.scheme() == QLatin1String("blob")) return originOf(QUrl(url.path()));
   QUrl origin;
   origin.setScheme(url.scheme());
   origin.setHost(url.host());
