@@ -7,6 +7,7 @@ add_library(velmora_platform STATIC
   src/platform/application.cpp
   src/platform/bridge.cpp
   src/platform/builder.cpp
+  src/platform/downloads.cpp
   src/platform/host_services.cpp
   src/platform/runtime_check.cpp
   src/platform/web_view.cpp

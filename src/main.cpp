@@ -8,6 +8,9 @@
 #include "app/fatal.hpp"
 #include "assets/embedded_table.hpp"
 #include "platform/builder.hpp"
+#include "plugins/dialog/dialog_group.hpp"
+#include "plugins/fs/fs_group.hpp"
+#include "plugins/opener/opener_group.hpp"
 
 namespace velmora {
 
@@ -20,9 +23,9 @@ namespace velmora {
       fatal(error.what());
     }
   }();
-  builder.registerGroup(platform::makeGroupWithoutCommands("dialog"));
-  builder.registerGroup(platform::makeGroupWithoutCommands("fs"));
-  builder.registerGroup(platform::makeGroupWithoutCommands("opener"));
+  builder.registerGroup(plugins::makeDialogGroup());
+  builder.registerGroup(plugins::makeFsGroup());
+  builder.registerGroup(plugins::makeOpenerGroup());
 
   ContextOutcome outcome =
       buildContextOnThread([] { return buildGeneratedContext(generated::embeddedAssetTable()); });

@@ -18,6 +18,7 @@ AppContext buildContext(const ShellConfig& config, const assets::EmbeddedAssetTa
           },
       .windowIcon = defaultWindowIcon,
       .assets = assets,
+      .permissions = buildCommandPermissions(),
   };
 }
 

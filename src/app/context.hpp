@@ -4,6 +4,7 @@
 #include <span>
 
 #include "app/package_info.hpp"
+#include "app/permissions.hpp"
 #include "app/shell_config.hpp"
 #include "app/version.hpp"
 #include "app/window_icon.hpp"
@@ -19,6 +20,7 @@ struct AppContext {
   PackageInfo package;
   std::span<const std::uint8_t, windowIconBytes> windowIcon;
   assets::EmbeddedAssetTable assets;
+  CommandPermissions permissions;
 };
 
 // Builds the context from `config`; a malformed built-in value throws LocatedError.

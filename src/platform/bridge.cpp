@@ -93,21 +93,21 @@ void Bridge::invoke(const QString& request) {
   const json call = json::parse(request.toStdString(), nullptr, false);
   if (!call.is_object() || !call.contains("id") || !call["id"].is_number_integer()) return;
   const std::int64_t id = call["id"].get<std::int64_t>();
+  std::map<std::string, std::string> headers;
+  if (call.contains("headers") && call["headers"].is_object()) {
+    for (const auto& [name, value] : call["headers"].items()) {
+      if (value.is_string()) headers[QString::fromStdString(name).toLower().toStdString()] = value;
+    }
+  }
   CommandPayload payload = json::object();
   if (call.contains("body") && call["body"].is_string()) {
-    RawBody raw{fromBase64(call["body"].get<std::string>()), {}};
-    if (call.contains("headers") && call["headers"].is_object()) {
-      for (const auto& [name, value] : call["headers"].items()) {
-        if (value.is_string()) raw.headers[QString::fromStdString(name).toLower().toStdString()] = value;
-      }
-    }
-    payload = std::move(raw);
+    payload = RawBody{fromBase64(call["body"].get<std::string>()), headers};
   } else if (call.contains("args")) {
     payload = call["args"];
   }
   const QPointer<Bridge> self(this);
   dispatcher_.dispatch({stringField(call, "key"), stringField(call, "command"), windowLabel_, windowLabel_,
-                        origin_, std::move(payload)},
+                        origin_, std::move(payload), std::move(headers)},
                        [self, id](CommandResponse response) {
                          const QString text = QString::fromStdString(replyJson(id, response).dump());
                          // Answers may come from a worker thread; the signal goes out on the bridge's thread.

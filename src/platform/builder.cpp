@@ -3,10 +3,18 @@
 #include <stdexcept>
 
 #include "app/invoke_key.hpp"
+#include "platform/permission_check.hpp"
+#include "platform/web_view.hpp"
+#include "plugins/path/path_group.hpp"
 
 namespace velmora::platform {
 
-Builder Builder::withDefaults() { return Builder(app::makeInvokeKey()); }
+Builder Builder::withDefaults() {
+  Builder builder(app::makeInvokeKey());
+  // The platform's own core groups come before those the program registers.
+  builder.registerGroup(plugins::makePathGroup());
+  return builder;
+}
 
 Builder& Builder::registerGroup(std::unique_ptr<CommandGroup> group) {
   groups_.push_back(std::move(group));
@@ -26,6 +34,10 @@ Application Builder::build(app::AppContext context) && {
         throw std::runtime_error("a window with label `" + std::string(windows[i].label) +
                                  "` already exists");
     }
+  }
+  if (!check_) {
+    const QUrl origin = originOf(startUrlFor(context));
+    check_ = makePermissionCheck(context.permissions, origin.toString(QUrl::FullyEncoded).toStdString());
   }
   return Application(std::move(context), std::move(invokeKey_), std::move(groups_), std::move(check_));
 }

@@ -25,9 +25,11 @@ void CommandDispatcher::dispatch(IncomingCall call, Reply reply) {
                  call.invokeKey.c_str());
     return;
   }
+  CallDecision decision;
   if (check_) {
-    if (auto refusal = check_(call)) {
-      reply(CommandError{std::move(*refusal)});
+    decision = check_(call);
+    if (decision.refusal) {
+      reply(CommandError{std::move(*decision.refusal)});
       return;
     }
   }
@@ -48,7 +50,9 @@ void CommandDispatcher::dispatch(IncomingCall call, Reply reply) {
     return;
   }
   CommandRequest request{std::string(key.substr(bar + 1)), std::move(call.windowLabel),
-                         std::move(call.webviewLabel), std::move(call.origin), std::move(call.payload)};
+                         std::move(call.webviewLabel),           std::move(call.origin),
+                         std::move(call.payload),                std::move(call.headers),
+                         std::move(decision.globalScope)};
   if (group->runsOnMainThread(request.command)) {
     reply(group->handle(request, host_));
     return;

@@ -18,10 +18,17 @@ struct IncomingCall {
   std::string webviewLabel;
   std::string origin;
   CommandPayload payload;
+  std::map<std::string, std::string> headers = {};
 };
 
-// Decides whether a call may run: none to let it through, or the refusal's text.
-using CallCheck = std::function<std::optional<std::string>(const IncomingCall&)>;
+// What the call check decided: the refusal's text, or none and the group's global scope.
+struct CallDecision {
+  std::optional<std::string> refusal;
+  app::Scope globalScope = {};
+};
+
+// Decides whether a call may run.
+using CallCheck = std::function<CallDecision(const IncomingCall&)>;
 // Runs a task on the worker pool.
 using TaskRunner = std::function<void(std::function<void()>)>;
 // Completes the page's call; may be called from a worker thread.

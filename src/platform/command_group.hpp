@@ -25,6 +25,8 @@
 #include <variant>
 #include <vector>
 
+#include "app/permissions.hpp"
+
 namespace velmora::platform {
 
 using Bytes = std::vector<std::uint8_t>;
@@ -43,6 +45,8 @@ struct CommandRequest {
   std::string webviewLabel;  // label of the calling web view
   std::string origin;        // origin of the calling page, e.g. "velmora://localhost"
   CommandPayload payload;
+  std::map<std::string, std::string> headers = {};  // the call's headers, whatever its body
+  app::Scope globalScope = {};                      // the group's scope in the permission table
 };
 
 struct CommandError {

@@ -6,10 +6,9 @@
 #include <QWebEngineSettings>
 
 #include "platform/app_scheme.hpp"
+#include "platform/downloads.hpp"
 
 namespace velmora::platform {
-
-namespace {
 
 QUrl originOf(const QUrl& url) {
   // A blob URL belongs to the origin written inside it.
@@ -39,8 +38,6 @@ QUrl startUrlFor(const app::AppContext& context) {
 #endif
 }
 
-}  // namespace
-
 std::filesystem::path webViewDataFolder(std::string_view identifier) {
   const std::filesystem::path localData =
       QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation).toStdString();
@@ -63,6 +60,7 @@ WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, 
   profile_->setPersistentStoragePath(QString::fromStdString(data.string()));
   profile_->setCachePath(QString::fromStdString((data / "Cache").string()));
   profile_->installUrlSchemeHandler(appScheme, new AppSchemeHandler(context.assets, profile_.get()));
+  acceptDownloads(*profile_);
 
   QWebEngineSettings* settings = profile_->settings();
   // Dropped files go to the page's drop handling instead of replacing the page.

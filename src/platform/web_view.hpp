@@ -13,6 +13,12 @@
 
 namespace velmora::platform {
 
+// The scheme, host and port of `url`: the page's origin.
+QUrl originOf(const QUrl& url);
+
+// The page the window opens: "index.html" of the app's origin, or the development server.
+QUrl startUrlFor(const app::AppContext& context);
+
 // The web view's data folder: "EBWebView" inside <local data>/<identifier>.
 std::filesystem::path webViewDataFolder(std::string_view identifier);
 

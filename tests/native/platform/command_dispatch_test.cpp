@@ -37,7 +37,7 @@ struct Fixture {
   Fixture()
       : dispatcher(
             "KEY", groups(), host, [this](std::function<void()> task) { queued.push_back(std::move(task)); },
-            [this](const IncomingCall&) { return refusal; }) {}
+            [this](const IncomingCall&) { return CallDecision{refusal}; }) {}
 
   static std::vector<std::unique_ptr<CommandGroup>> groups() {
     std::vector<std::unique_ptr<CommandGroup>> list;

@@ -1,0 +1,40 @@
+#include "plugins/dialog/dialog_group.hpp"
+
+#include "plugins/command.hpp"
+#include "plugins/dialog/dialog_requests.hpp"
+#include "plugins/page_scripts.hpp"
+
+namespace velmora::plugins {
+
+namespace {
+
+// Folder choice and message boxes. Both run as pool tasks that wait for the window's dialog,
+// so the window loop keeps running while the user decides.
+class DialogGroup final : public platform::CommandGroup {
+ public:
+  std::string_view name() const override { return "dialog"; }
+  std::string pageScript() const override { return std::string(dialogPageScript); }
+
+  platform::CommandResponse handle(const platform::CommandRequest& request,
+                                   platform::HostServices& host) override {
+    return answer([&]() -> platform::CommandResponse {
+      if (request.command == "open") {
+        const OpenDialogRequest open = parseOpenRequest(argumentRecord(request));
+        const auto folder = host.chooseFolder(request.windowLabel, open.title);
+        return openAnswer(folder ? std::vector{*folder} : std::vector<std::string>{}, open.multiple);
+      }
+      if (request.command == "message") {
+        const MessageRequest message = parseMessageRequest(argumentRecord(request));
+        host.showMessage(request.windowLabel, message.title, message.message);
+        return nullptr;
+      }
+      return platform::CommandError{"Command " + request.command + " not found"};
+    });
+  }
+};
+
+}  // namespace
+
+std::unique_ptr<platform::CommandGroup> makeDialogGroup() { return std::make_unique<DialogGroup>(); }
+
+}  // namespace velmora::plugins

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/command_group.hpp"
+
+namespace velmora::plugins {
+
+std::unique_ptr<platform::CommandGroup> makeFsGroup();
+
+}  // namespace velmora::plugins
