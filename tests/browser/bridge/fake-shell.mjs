@@ -1,0 +1,40 @@
+// The Node side of the fake bridge: answers the page's commands from real files on disk and
+// records every call. Listings come in descending name order, so a walk that sorted would show.
+import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+
+export async function attachFakeShell(page) {
+  const shell = { calls: [], dialogAnswers: [], failingReads: new Set() };
+  const answer = (command, body, options) => {
+    const args = body.args ?? {};
+    switch (command) {
+      case 'plugin:dialog|open':
+        return { value: shell.dialogAnswers.shift() ?? null };
+      case 'plugin:fs|read_dir':
+        return {
+          value: readdirSync(args.path, { withFileTypes: true })
+            .sort((a, b) => (a.name < b.name ? 1 : -1))
+            .map((d) => ({ name: d.name, isDirectory: d.isDirectory(), isFile: d.isFile(), isSymlink: d.isSymbolicLink() })),
+        };
+      case 'plugin:path|join':
+        return { value: join(...args.paths) };
+      case 'plugin:fs|read_file':
+        if (shell.failingReads.has(args.path)) return { error: `failed to open file at path: ${args.path} with error: Permission denied` };
+        return { bytes: readFileSync(args.path).toString('base64') };
+      case 'plugin:fs|write_file':
+        writeFileSync(decodeURIComponent(options.headers.path), Buffer.from(body.bytes, 'base64'));
+        return { value: null };
+      default:
+        return { error: `Command ${command} not allowed by ACL` };
+    }
+  };
+  await page.exposeFunction('fakeShell', (command, body, options) => {
+    shell.calls.push({ command, args: body.args, headers: options.headers });
+    try {
+      return answer(command, body, options);
+    } catch (error) {
+      return { error: `failed to open file at path: ${decodeURIComponent(options.headers?.path ?? '')} with error: ${error.code}` };
+    }
+  });
+  return shell;
+}
