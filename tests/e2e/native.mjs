@@ -1,0 +1,88 @@
+// Helpers for the native-command tests: the program's own dialogs answered over X, the page's
+// bridge modules bundled for the real page, and a recorder standing in for the web browser.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, writeFileSync, chmodSync } from 'node:fs';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { build } from 'vite';
+import { repoRoot } from './shell.mjs';
+
+/** Visible top-level windows with their titles; xdotool's own name search misses non-Latin titles. */
+export function visibleWindows() {
+  let ids = [];
+  try {
+    ids = execFileSync('xdotool', ['search', '--onlyvisible', '--name', '.'], { encoding: 'utf8' }).split('\n').filter(Boolean);
+  } catch {
+    return [];
+  }
+  return ids.flatMap((id) => {
+    try {
+      return [{ id, title: execFileSync('xdotool', ['getwindowname', id], { encoding: 'utf8' }).trim() }];
+    } catch {
+      return []; // gone meanwhile
+    }
+  });
+}
+
+/** Waits for a visible window that `accept` picks; its id, or null after `deadlineMs`. */
+export async function waitForWindow(accept, deadlineMs = 30000) {
+  const until = Date.now() + deadlineMs;
+  while (Date.now() < until) {
+    const found = visibleWindows().find(accept);
+    if (found) return found.id;
+    await sleep(100);
+  }
+  return null;
+}
+
+/** Types `folder` into the folder dialog titled `title` and confirms it. */
+export async function answerFolderDialog(title, folder) {
+  const id = await waitForWindow((w) => w.title === title);
+  if (!id) throw new Error(`no dialog titled ${title}`);
+  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['key', '--clearmodifiers', 'ctrl+a']);
+  execFileSync('xdotool', ['type', '--delay', '2', folder]);
+  execFileSync('xdotool', ['key', 'Return']);
+}
+
+/** Presses `key` in the window `id`. */
+export function pressKey(id, key) {
+  execFileSync('xdotool', ['windowfocus', '--sync', id]);
+  execFileSync('xdotool', ['key', key]);
+}
+
+/** Makes a URL opener that records each address in `file` the system's default web handler. */
+export function recordOpenedUrls(home) {
+  const file = join(home.home, 'opened-urls.txt');
+  const script = join(home.home, 'record-url.sh');
+  writeFileSync(script, `#!/bin/sh\necho "$1" >> '${file}'\n`);
+  chmodSync(script, 0o755);
+  mkdirSync(join(home.home, '.config'), { recursive: true });
+  mkdirSync(join(home.dataHome, 'applications'), { recursive: true });
+  const schemes = ['http', 'https', 'mailto', 'tel'].map((s) => `x-scheme-handler/${s}`);
+  writeFileSync(
+    join(home.home, '.config', 'mimeapps.list'),
+    `[Default Applications]\n${schemes.map((s) => `${s}=velmora-url-recorder.desktop`).join('\n')}\n`,
+  );
+  writeFileSync(
+    join(home.dataHome, 'applications', 'velmora-url-recorder.desktop'),
+    `[Desktop Entry]\nType=Application\nName=URL recorder\nExec=${script} %u\nMimeType=${schemes.join(';')};\n`,
+  );
+  return file;
+}
+
+/** The page module `entry` bundled as one script that defines the global `name`. */
+export async function bundleForPage(entry, name) {
+  const output = await build({
+    configFile: false,
+    root: repoRoot,
+    logLevel: 'silent',
+    build: {
+      write: false,
+      minify: false,
+      target: 'chrome102',
+      lib: { entry: join(repoRoot, entry), formats: ['iife'], name },
+    },
+  });
+  return (Array.isArray(output) ? output[0] : output).output[0].code;
+}
