@@ -17,7 +17,6 @@ target_sources(velmora_core PRIVATE
   src/app/permissions_check.cpp
   src/plugins/command.cpp
   src/plugins/dialog/dialog_requests.cpp
-  src/plugins/fs/percent_decoding.cpp
   src/plugins/fs/scoped_path.cpp
   src/plugins/fs/read_dir.cpp
   src/plugins/fs/read_file.cpp

@@ -75,20 +75,16 @@ test('the bridge object is present and answers unknown commands with an error te
       const failure = (call) => call.then(() => 'answered', (error) => String(error));
       return {
         os: window.velmoraNative.os,
-        readFile: await failure(window.velmoraNative.invoke('plugin:fs|read_file', { path: '/etc/hostname' })),
-        confirm: await failure(window.velmoraNative.invoke('plugin:dialog|confirm', { message: 'x' })),
-        unknownGroup: await failure(window.velmoraNative.invoke('plugin:nowhere|x')),
-        rawBody: await failure(
-          window.velmoraNative.invoke('plugin:fs|write_file', new Uint8Array([1, 2, 3]), { headers: { path: 'x' } }),
-        ),
+        ungranted: await failure(window.velmoraNative.invoke('plugin:nowhere|x')),
+        unservedGroup: await failure(window.velmoraNative.invoke('plugin:app|version')),
+        unservedCommand: await failure(window.velmoraNative.invoke('plugin:fs|exists', { path: '/' })),
       };
     });
     assert.deepEqual(answers, {
       os: 'linux',
-      readFile: 'Command read_file not found',
-      confirm: 'Command confirm not found',
-      unknownGroup: 'plugin nowhere not found',
-      rawBody: 'Command write_file not found',
+      ungranted: 'Command plugin:nowhere|x not allowed by ACL',
+      unservedGroup: 'plugin app not found',
+      unservedCommand: 'Command exists not found',
     });
   } finally {
     await app.close();

@@ -3,8 +3,8 @@
 #include <system_error>
 
 #include "plugins/command.hpp"
-#include "plugins/fs/percent_decoding.hpp"
 #include "plugins/fs/scoped_path.hpp"
+#include "text/percent_decoding.hpp"
 
 namespace velmora::plugins {
 
@@ -22,7 +22,7 @@ std::vector<DirEntry> readDir(const std::filesystem::path& folder, std::string_v
     const std::filesystem::file_status status = items->symlink_status(statusError);
     std::string name = items->path().filename().string();
     // Unreadable items and names that are not Unicode are left out.
-    if (statusError || !isValidUtf8(name)) continue;
+    if (statusError || !text::isValidUtf8(name)) continue;
     const bool link = std::filesystem::is_symlink(status);
     const bool folderItem = !link && std::filesystem::is_directory(status);
     entries.push_back({std::move(name), folderItem, !link && !folderItem, link});

@@ -5,7 +5,7 @@
 
 #include "app/permissions_glob.hpp"
 #include "plugins/command.hpp"
-#include "plugins/fs/percent_decoding.hpp"
+#include "text/percent_decoding.hpp"
 
 namespace velmora::plugins {
 
@@ -26,7 +26,7 @@ std::string pathOfFileUrl(std::string_view url) {
     rest.remove_prefix(slash);
   }
   const std::size_t query = rest.find_first_of("?#");
-  return percentDecode(rest.substr(0, query));
+  return text::percentDecode(rest.substr(0, query));
 }
 
 bool entryMatches(const nlohmann::json& entry, const std::string& path) {

@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include "plugins/fs/file_descriptor.hpp"
-#include "plugins/fs/percent_decoding.hpp"
 #include "plugins/fs/scoped_path.hpp"
+#include "text/percent_decoding.hpp"
 
 namespace velmora::plugins {
 
@@ -19,8 +19,8 @@ bool flag(const nlohmann::json& object, const char* name, bool fallback) {
 std::string headerPath(const Headers& headers) {
   const auto header = headers.find("path");
   if (header == headers.end()) throw CommandFailure("missing file path");
-  std::string path = percentDecode(header->second);
-  if (!isValidUtf8(path)) throw CommandFailure("path is not a valid UTF-8");
+  std::string path = text::percentDecode(header->second);
+  if (!text::isValidUtf8(path)) throw CommandFailure("path is not a valid UTF-8");
   return path;
 }
 

@@ -1,0 +1,145 @@
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, readFileSync, symlinkSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { freshHome, launch } from './shell.mjs';
+import { answerFolderDialog, bundleForPage, pressKey, waitForWindow } from './native.mjs';
+
+let home;
+let app;
+before(async () => {
+  home = freshHome();
+  app = await launch(home);
+  // The page's own folder modules, run in the real program against the real bridge.
+  await app.page.addScriptTag({ content: await bundleForPage('web/bridge/native-handlers.ts', 'nativeHandlers') });
+});
+after(async () => {
+  const exit = await app.close();
+  home.remove();
+  assert.equal(exit.code, 0, exit.stderr);
+});
+
+/** Starts a handler of the root with recording setters; `finish()` awaits it and reports. */
+async function startHandler(handler, results = []) {
+  await app.page.evaluate(
+    ({ handler, results }) => {
+      const events = [];
+      const added = [];
+      const state = {
+        nativeBusy: null,
+        report: {
+          results: results.map((r) => ({
+            name: r.name,
+            blob: new Blob([new Uint8Array(r.bytes)], { type: 'image/png' }),
+            ...(r.ico ? { ico: new Blob([new Uint8Array(r.ico)]) } : {}),
+          })),
+        },
+        setNativeBusy: (busy) => events.push(['busy', busy]),
+        setSavedPath: (path) => events.push(['savedPath', path]),
+        addFiles: (files) => {
+          events.push(['addFiles', files.length]);
+          added.push(...files);
+        },
+      };
+      window.handlerDone = window.nativeHandlers[handler](state).then(async () => ({
+        events,
+        files: await Promise.all(
+          added.map(async (f) => ({ name: f.name, type: f.type, bytes: Array.from(new Uint8Array(await f.arrayBuffer())) })),
+        ),
+      }));
+    },
+    { handler, results },
+  );
+  return { finish: () => app.page.evaluate(() => window.handlerDone) };
+}
+
+/** The image files of a walk that lists folders in the system's own order, by Python. */
+function pythonWalk(root) {
+  const script = `
+import json, os, sys
+def walk(folder, found):
+    for entry in os.scandir(folder):
+        if entry.is_dir(follow_symlinks=False):
+            walk(entry.path, found)
+        elif entry.name.rfind('.') > 0 and entry.name[entry.name.rfind('.'):].lower() in ('.png', '.jpg', '.jpeg', '.webp', '.bmp', '.gif'):
+            found.append(os.path.relpath(entry.path, sys.argv[1]))
+    return found
+print(json.dumps(walk(sys.argv[1], [])))
+`;
+  return JSON.parse(execFileSync('python3', ['-c', script, root], { encoding: 'utf8' }));
+}
+
+describe('folder import and save in the real program', { timeout: 120000 }, () => {
+  it('imports the images of a folder tree depth first, links not followed', async () => {
+    const root = join(home.home, 'photos');
+    const files = {
+      'A.JPG': 'jpeg upper',
+      'b.Png': 'png mixed',
+      'c.heic': 'heic',
+      'd.txt': 'text',
+      '.gif': 'dot only',
+      noext: 'none',
+      'photo.tar.webp': 'webp',
+      'sub/x.bmp': 'bmp',
+      'sub/A.JPG': 'same name, other folder',
+      'sub/deeper/y.jpeg': 'jpeg',
+      'elsewhere/z.gif': 'only reachable through the link',
+    };
+    mkdirSync(join(root, 'sub/deeper/empty'), { recursive: true });
+    mkdirSync(join(home.home, 'elsewhere'));
+    for (const [name, content] of Object.entries(files)) {
+      const path = name.startsWith('elsewhere/') ? join(home.home, name) : join(root, name);
+      writeFileSync(path, content);
+    }
+    symlinkSync(join(home.home, 'elsewhere'), join(root, 'link'));
+
+    const run = await startHandler('importFolderClick');
+    await answerFolderDialog('选择图片文件夹', root);
+    const { events, files: imported } = await run.finish();
+
+    const expected = pythonWalk(root);
+    assert.equal(expected.length, 6);
+    assert.deepEqual(events, [['busy', 'import'], ['addFiles', 6], ['busy', null]]);
+    const typeOf = { '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.png': 'image/png', '.webp': 'image/webp', '.bmp': 'image/bmp' };
+    assert.deepEqual(
+      imported.map((f) => [f.name, f.type, Buffer.from(f.bytes).toString()]),
+      expected.map((path) => {
+        const name = path.split('/').pop();
+        return [name, typeOf[name.slice(name.lastIndexOf('.')).toLowerCase()], readFileSync(join(root, path), 'utf8')];
+      }),
+    );
+  });
+
+  it('imports nothing when the dialog is cancelled', async () => {
+    const run = await startHandler('importFolderClick');
+    pressKey(await waitForWindow((w) => w.title === '选择图片文件夹'), 'Escape');
+    assert.deepEqual((await run.finish()).events, [['busy', 'import'], ['addFiles', 0], ['busy', null]]);
+  });
+
+  it('saves every result into the chosen folder, replacing a file of the same name, never the icons', async () => {
+    const folder = mkdtempSync(join(home.home, 'saved results '));
+    writeFileSync(join(folder, 'b.png'), 'an older, longer file');
+    const run = await startHandler('saveAllClick', [
+      { name: 'a.webp', bytes: [1, 2, 3], ico: [0, 0, 1, 0] },
+      { name: 'b.png', bytes: [4, 5] },
+    ]);
+    await answerFolderDialog('选择保存位置', folder);
+    assert.deepEqual((await run.finish()).events, [['busy', 'save'], ['savedPath', folder], ['busy', null]]);
+    assert.deepEqual(readdirSync(folder).sort(), ['a.webp', 'b.png']);
+    assert.deepEqual([...readFileSync(join(folder, 'a.webp'))], [1, 2, 3]);
+    assert.deepEqual([...readFileSync(join(folder, 'b.png'))], [4, 5]);
+  });
+
+  it('ends a save at a failing write and keeps the files written before it', async () => {
+    const folder = mkdtempSync(join(home.home, 'partial-'));
+    const run = await startHandler('saveAllClick', [
+      { name: 'first.png', bytes: [1] },
+      { name: 'no-such-folder/second.png', bytes: [2] },
+      { name: 'third.png', bytes: [3] },
+    ]);
+    await answerFolderDialog('选择保存位置', folder);
+    assert.deepEqual((await run.finish()).events, [['busy', 'save'], ['busy', null]]);
+    assert.deepEqual(readdirSync(folder), ['first.png']);
+  });
+});
