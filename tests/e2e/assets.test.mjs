@@ -114,7 +114,7 @@ test('a call with another key is never answered, and the drop is reported', asyn
         }),
       key,
     );
-    assert.deepEqual(answers, [{ id: 2, error: 'Command read_file not found' }]);
+    assert.deepEqual(answers, [{ id: 2, error: 'invalid args `path` for command `read_file`: expected a text' }]);
     assert.match(app.stderr(), /wrong invoke key: not-the-key\n/);
   } finally {
     await app.close();
