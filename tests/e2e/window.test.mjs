@@ -17,7 +17,8 @@ test('the one window: title, size, limits, and exit code 0 on close', async () =
 
     // The page stays on its own origin and opens no windows; zoom keys do nothing.
     await app.page.evaluate(() => {
-      const link = Object.assign(document.createElement('a'), { href: 'https://example.invalid/', target: '_blank' });
+      // A scheme outside the opener's scope, so no system browser is started by the test.
+      const link = Object.assign(document.createElement('a'), { href: 'ftp://example.invalid/', target: '_blank' });
       document.body.append(link);
       link.click();
       link.remove();
