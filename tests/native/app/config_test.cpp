@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 
 #include "app/context.hpp"
@@ -9,6 +8,7 @@
 #include "app/version.hpp"
 #include "app/window_icon.hpp"
 #include "assets/embedded_table.hpp"
+#include "support/command_output.hpp"
 
 namespace {
 
@@ -82,14 +82,7 @@ TEST(Version, ParsesPreReleaseAndBuildMetadata) {
 
 // Decoded by ImageMagick, an independent PNG and ICO reader.
 std::string decodeRgba(const std::string& image) {
-  std::string out;
-  FILE* pipe = popen(("convert '" + image + "' -depth 8 rgba:-").c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
+  return velmora::testing::commandOutput("convert '" + image + "' -depth 8 rgba:-");
 }
 
 TEST(WindowIcon, IsTheDecodedThirtyTwoPixelImageOfTheIconGroup) {

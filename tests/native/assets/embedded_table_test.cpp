@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
 
 #include "assets/serving.hpp"
+#include "support/command_output.hpp"
 
 namespace {
 
@@ -18,17 +18,6 @@ const fs::path sourceDir = VELMORA_SOURCE_DIR;
 std::string readFile(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  pclose(pipe);
-  return out;
 }
 
 TEST(EmbeddedTable, HoldsEveryFileOfTheBuiltPageDecompressedByteForByte) {
@@ -52,11 +41,11 @@ TEST(EmbeddedTable, ScriptHashesAreTheSha256OfTheThreeScripts) {
   std::set<std::string> expected;
   for (const char* script :
        {"assets/heic-converter.js", "assets/index-CIeMZ6AT.js", "assets/worker-ByvoPxkz.js"}) {
-    const std::string digest =
-        run("python3 -c \"import base64,hashlib,sys;"
-            "print(base64.b64encode(hashlib.sha256(open(sys.argv[1],'rb').read())"
-            ".digest()).decode(),end='')\" " +
-            (sourceDir / "dist" / script).string());
+    const std::string digest = velmora::testing::commandOutput(
+        "python3 -c \"import base64,hashlib,sys;"
+        "print(base64.b64encode(hashlib.sha256(open(sys.argv[1],'rb').read())"
+        ".digest()).decode(),end='')\" " +
+        (sourceDir / "dist" / script).string());
     expected.insert("'sha256-" + digest + "'");
   }
   std::set<std::string> actual;
