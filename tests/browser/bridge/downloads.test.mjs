@@ -174,6 +174,8 @@ describe('copyBase64 and blobToDataUrl', () => {
         document.body.append(input);
       });
       await harness.page.setInputFiles('#chooser', path);
+      // Reading the size makes the web view take its snapshot of the file now, not lazily.
+      assert.equal(await harness.page.evaluate(() => document.getElementById('chooser').files[0].size), 64);
       // The chosen file changes on disk, so the web view refuses to read the old snapshot.
       writeFileSync(path, Buffer.alloc(10, 1));
       const out = await inPage(async (m) => {
