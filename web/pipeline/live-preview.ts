@@ -1,0 +1,162 @@
+// The live preview without React: its key, the options it renders with, and a scheduler that
+// waits for quiet and shows only the newest request's outcome.
+import type { ProcessOptions } from '../engine/types';
+import { convertHeicFile, isHeicFile } from './heic';
+import { processBatch } from './process-batch';
+import type { InputFile } from './process-file';
+import { optionsWithEdit } from './run-batch';
+import type { BatchReport, FileEdit } from './types';
+
+export const PREVIEW_DELAY_MS = 250;
+
+/** The canvas's last rendered preview. */
+export interface PreviewImage {
+  url: string;
+  width: number;
+  height: number;
+}
+
+export interface PreviewState {
+  image: PreviewImage | null;
+  busy: boolean;
+  error: string | null;
+}
+
+export const noPreview: PreviewState = { image: null, busy: false, error: null };
+
+// A logo stands for its size and time only: the same file chosen again gives the same key.
+function blobsAsText(_key: string, value: unknown): unknown {
+  if (!(value instanceof Blob)) return value;
+  const time = value instanceof File ? value.lastModified : 0;
+  return `blob:${value.size}:${time}`;
+}
+
+export function previewKey(options: ProcessOptions, edit: FileEdit | undefined): string {
+  return JSON.stringify([options, edit?.crop ?? null, edit?.mosaic ?? null, edit?.watermark ?? null], blobsAsText);
+}
+
+/**
+ * What the preview renders with. A movable watermark always replaces the batch one, as in a
+ * run; it is drawn into the image only where the canvas shows no handle of its own for it.
+ */
+export function previewOptions(options: ProcessOptions, edit: FileEdit | undefined, drawMovable: boolean): ProcessOptions {
+  const withEdit = optionsWithEdit(options, edit);
+  if (drawMovable || edit?.watermark === undefined) return withEdit;
+  const { watermark: _movable, ...rest } = withEdit;
+  return rest;
+}
+
+export interface PreviewRequest {
+  file: InputFile;
+  options: ProcessOptions;
+  /** Texts of the language current when the request was made. */
+  renderFailedText: string;
+  heicFailedText: string;
+}
+
+export type PreviewRender = (request: PreviewRequest) => Promise<BatchReport>;
+
+/**
+ * One-file renders through the batch runner. A HEIC file is converted once and the PNG kept
+ * for as long as the queued file lives; a failed conversion is tried again next time.
+ */
+export function createPreviewRender(convert: (file: File) => Promise<File> = convertHeicFile): PreviewRender {
+  const converted = new WeakMap<Blob, Promise<InputFile>>();
+  const pngOf = (file: InputFile): Promise<InputFile> => {
+    const known = converted.get(file);
+    if (known !== undefined) return known;
+    const made = convert(file as File);
+    converted.set(file, made);
+    made.catch(() => converted.delete(file));
+    return made;
+  };
+  return async (request) => {
+    let file = request.file;
+    if (isHeicFile(file as File)) {
+      try {
+        file = await pngOf(file);
+      } catch {
+        return { results: [], errors: [{ name: request.file.name, message: request.heicFailedText }] };
+      }
+    }
+    return processBatch([file], request.options);
+  };
+}
+
+export interface PreviewSchedulerDeps {
+  render: PreviewRender;
+  onChange(state: PreviewState): void;
+  createUrl?(blob: Blob): string;
+  revokeUrl?(url: string): void;
+  delayMs?: number;
+}
+
+export interface PreviewScheduler {
+  /** A new file or key; none when the selection is empty. */
+  request(request: PreviewRequest | null): void;
+  /** Drops the timer and every pending outcome and revokes the URL on show. */
+  dispose(): void;
+}
+
+export function createPreviewScheduler(deps: PreviewSchedulerDeps): PreviewScheduler {
+  const createUrl = deps.createUrl ?? ((blob: Blob) => URL.createObjectURL(blob));
+  const revokeUrl = deps.revokeUrl ?? ((url: string) => URL.revokeObjectURL(url));
+  const delayMs = deps.delayMs ?? PREVIEW_DELAY_MS;
+  let state: PreviewState = noPreview;
+  let generation = 0;
+  let timer: ReturnType<typeof setTimeout> | undefined;
+
+  const set = (next: PreviewState): void => {
+    state = next;
+    deps.onChange(state);
+  };
+  const stopTimer = (): void => {
+    if (timer !== undefined) clearTimeout(timer);
+    timer = undefined;
+  };
+  const dropImage = (): void => {
+    if (state.image !== null) revokeUrl(state.image.url);
+  };
+
+  async function run(request: PreviewRequest, mine: number): Promise<void> {
+    let report: BatchReport | undefined;
+    let failure: string | undefined;
+    try {
+      report = await deps.render(request);
+    } catch (error) {
+      failure = error instanceof Error && error.message !== '' ? error.message : request.renderFailedText;
+    }
+    if (mine !== generation) return;
+    const result = report?.results[0];
+    if (result !== undefined) {
+      dropImage();
+      set({ image: { url: createUrl(result.blob), width: result.width, height: result.height }, busy: false, error: null });
+      return;
+    }
+    set({ ...state, busy: false, error: failure ?? report?.errors[0]?.message ?? request.renderFailedText });
+  }
+
+  return {
+    request(request) {
+      generation += 1;
+      stopTimer();
+      if (request === null) {
+        dropImage();
+        set(noPreview);
+        return;
+      }
+      const mine = generation;
+      if (!state.busy) set({ ...state, busy: true });
+      timer = setTimeout(() => {
+        timer = undefined;
+        void run(request, mine);
+      }, delayMs);
+    },
+    dispose() {
+      generation += 1;
+      stopTimer();
+      dropImage();
+      state = noPreview;
+    },
+  };
+}
