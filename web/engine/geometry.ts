@@ -35,8 +35,11 @@ export function applyResizeSpec(size: ImageSize, resize: ResizeSpec | undefined)
   const { width, height } = size;
   const v = resize.value;
   switch (resize.mode) {
-    case 'percent':
-      return { width: atLeastOne((width * v) / 100), height: atLeastOne((height * v) / 100) };
+    case 'percent': {
+      // The factor first: 50 px at 29 % is 50 × 0.29 = 14.4999…, so 14, not 15.
+      const f = v / 100;
+      return { width: atLeastOne(width * f), height: atLeastOne(height * f) };
+    }
     case 'width':
       return { width: atLeastOne(v), height: atLeastOne((v * height) / width) };
     case 'height':

@@ -72,6 +72,22 @@ describe('applyResizeSpec', () => {
     [{ width: 3, height: 1000 }, { mode: 'height', value: 100 }, { width: 1, height: 100 }],
   ];
   it.each(cases)('%o with %o', (size, spec, expected) => expect(applyResizeSpec(size, spec)).toEqual(expected));
+
+  // Where W·value/100 is an exact half but W·(value/100) lands just below it as a double.
+  const percentFactorCases: [ImageSize, number, ImageSize][] = [
+    [{ width: 50, height: 50 }, 29, { width: 14, height: 14 }],
+    [{ width: 25, height: 40 }, 58, { width: 14, height: 23 }],
+    [{ width: 45, height: 10 }, 70, { width: 31, height: 7 }],
+    [{ width: 50, height: 150 }, 57, { width: 28, height: 85 }],
+    [{ width: 90, height: 110 }, 115, { width: 103, height: 126 }],
+    [{ width: 75, height: 275 }, 138, { width: 103, height: 379 }],
+    // Exact factors keep the half and round it up.
+    [{ width: 333, height: 201 }, 50, { width: 167, height: 101 }],
+    [{ width: 2, height: 6 }, 75, { width: 2, height: 5 }],
+  ];
+  it.each(percentFactorCases)('percent of %o at %i takes the factor first', (size, value, expected) =>
+    expect(applyResizeSpec(size, { mode: 'percent', value })).toEqual(expected),
+  );
 });
 
 describe('fitLongestEdge', () => {
