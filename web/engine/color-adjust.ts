@@ -1,22 +1,29 @@
 import { clampByte, storeByte } from './pixel-values';
 import type { AdjustSpec } from './types';
 
+/** The value of each numeric colour setting that changes no pixel; an absent field takes it. */
+export const adjustNeutral = {
+  brightness: 100,
+  contrast: 100,
+  saturation: 100,
+  sepia: 0,
+  sharpen: 0,
+  blur: 0,
+} as const satisfies Readonly<Record<string, number>>;
+
+export type AdjustNumberField = keyof typeof adjustNeutral;
+
+const adjustNumberFields = Object.keys(adjustNeutral) as AdjustNumberField[];
+
 // Records may come from stored JSON, where an absent number can also be null.
-const isAbsentOr = (value: number | null | undefined, neutral: number): boolean =>
-  value === undefined || value === null || value === neutral;
+const isAbsentOrNeutral = (adjust: AdjustSpec, field: AdjustNumberField): boolean => {
+  const value: number | null | undefined = adjust[field];
+  return value === undefined || value === null || value === adjustNeutral[field];
+};
 
 /** True when no field of the record would change a pixel; sharpen and blur count too. */
 export function isNeutralAdjust(adjust: AdjustSpec): boolean {
-  return (
-    isAbsentOr(adjust.brightness, 100) &&
-    isAbsentOr(adjust.contrast, 100) &&
-    isAbsentOr(adjust.saturation, 100) &&
-    isAbsentOr(adjust.sepia, 0) &&
-    isAbsentOr(adjust.sharpen, 0) &&
-    isAbsentOr(adjust.blur, 0) &&
-    !adjust.grayscale &&
-    !adjust.invert
-  );
+  return adjustNumberFields.every((field) => isAbsentOrNeutral(adjust, field)) && !adjust.grayscale && !adjust.invert;
 }
 
 /** Brightness scales first, then contrast stretches about 128. */
@@ -62,9 +69,12 @@ function mixStaysSmall(s: number, p: number, sepia: boolean): boolean {
 /** Colour channels through the table, then the mix steps; alpha keeps its value. */
 export function applyColorAdjust(pixels: Uint8ClampedArray, adjust: AdjustSpec): void {
   if (isNeutralAdjust(adjust)) return;
-  const table = brightnessContrastTable((adjust.brightness ?? 100) / 100, (adjust.contrast ?? 100) / 100);
-  const s = (adjust.saturation ?? 100) / 100;
-  const p = (adjust.sepia ?? 0) / 100;
+  const table = brightnessContrastTable(
+    (adjust.brightness ?? adjustNeutral.brightness) / 100,
+    (adjust.contrast ?? adjustNeutral.contrast) / 100,
+  );
+  const s = (adjust.saturation ?? adjustNeutral.saturation) / 100;
+  const p = (adjust.sepia ?? adjustNeutral.sepia) / 100;
   const grayscale = Boolean(adjust.grayscale);
   const invert = Boolean(adjust.invert);
   const sepia = p > 0;
