@@ -18,6 +18,27 @@ export async function makePng(name: string, width: number, height: number, paint
   return new File([blob], name, { type: 'image/png' });
 }
 
+/** A PNG file of one colour, drawn rather than painted pixel by pixel, for large images. */
+export async function makeSolidPng(name: string, width: number, height: number, colour: string): Promise<File> {
+  const canvas = new OffscreenCanvas(width, height);
+  const context = canvas.getContext('2d')!;
+  context.fillStyle = colour;
+  context.fillRect(0, 0, width, height);
+  const blob = await canvas.convertToBlob({ type: 'image/png' });
+  return new File([blob], name, { type: 'image/png' });
+}
+
+/** Size and one pixel of an encoded image, without reading all of its pixels. */
+export async function probePixel(blob: Blob, x: number, y: number): Promise<{ width: number; height: number; pixel: number[] }> {
+  const bitmap = await createImageBitmap(blob, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+  const canvas = new OffscreenCanvas(1, 1);
+  const context = canvas.getContext('2d')!;
+  context.drawImage(bitmap, x, y, 1, 1, 0, 0, 1, 1);
+  const size = { width: bitmap.width, height: bitmap.height };
+  bitmap.close();
+  return { ...size, pixel: Array.from(context.getImageData(0, 0, 1, 1).data) };
+}
+
 export interface Pixels {
   width: number;
   height: number;

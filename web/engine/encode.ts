@@ -1,13 +1,21 @@
+import { assertEncoderFits } from './output-limits';
 import { createSurface, encodeSurface, getContext2D, type Surface } from './surface';
 import type { NormalizedOutput } from './types';
 
+// An engine that cannot write a type writes PNG instead; the file must be what its record says.
+function checkedType(blob: Blob, format: string): Blob {
+  if (blob.type !== format) throw new Error(`无法编码为 ${format}`);
+  return blob;
+}
+
 /** JPEG is flattened on a copy, so the surface keeps its transparency for the icon images. */
-export function encodeOutput(surface: Surface, output: NormalizedOutput): Promise<Blob> {
-  if (output.format !== 'image/jpeg') return encodeSurface(surface, output.format, output.quality);
+export async function encodeOutput(surface: Surface, output: NormalizedOutput): Promise<Blob> {
+  assertEncoderFits(surface.width, surface.height, output.format);
+  if (output.format !== 'image/jpeg') return checkedType(await encodeSurface(surface, output.format, output.quality), output.format);
   const flat = createSurface(surface.width, surface.height);
   const context = getContext2D(flat);
   context.fillStyle = output.jpegBackground;
   context.fillRect(0, 0, flat.width, flat.height);
   context.drawImage(surface, 0, 0);
-  return encodeSurface(flat, 'image/jpeg', output.quality);
+  return checkedType(await encodeSurface(flat, 'image/jpeg', output.quality), output.format);
 }

@@ -1,3 +1,5 @@
+import { assertCanvasFits } from './output-limits';
+
 export type Surface = OffscreenCanvas | HTMLCanvasElement;
 export type Context2D = OffscreenCanvasRenderingContext2D | CanvasRenderingContext2D;
 /** A decoded input image, already upright. */
@@ -9,6 +11,7 @@ export const NO_CONTEXT_MESSAGE = '无法创建 Canvas 2D 上下文';
 const offscreenAvailable = (): boolean => typeof OffscreenCanvas !== 'undefined';
 
 export function createSurface(width: number, height: number): Surface {
+  assertCanvasFits(width, height);
   if (offscreenAvailable()) return new OffscreenCanvas(width, height);
   const canvas = document.createElement('canvas');
   canvas.width = width;
