@@ -1,12 +1,11 @@
 // Batch benchmark: 16 photos of 12 MP through the page's batch runner (its workers, in
-// headless Chromium, from the built page) and, in the same run, through vipsthumbnail and
+// headless Chromium, served by the development server) and, in the same run, through vipsthumbnail and
 // ImageMagick's convert, four processes at a time; WebP and JPEG at quality 0.85, long edge 1920.
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
-import { repoRoot } from '../../tests/browser/harness.mjs';
-import { openBuiltPage } from '../../tests/browser/built-page.mjs';
+import { openHarness, repoRoot } from '../../tests/browser/harness.mjs';
 
 const PHOTOS = 16;
 const WIDTH = 4000;
@@ -138,7 +137,8 @@ async function pageRun(built, format) {
       const files = [...document.getElementById('bench-input').files];
       const started = performance.now();
       const output = { format: mime, quality, resize: { mode: 'longest', value: edge } };
-      const report = await globalThis.velmoraPipeline.processBatch(files, { output });
+      const { processBatch } = await import('/web/pipeline/process-batch.ts');
+      const report = await processBatch(files, { output });
       const seconds = (performance.now() - started) / 1000;
       const first = report.results[0];
       return { seconds, results: report.results.length, errors: report.errors, size: first && [first.width, first.height] };
@@ -173,7 +173,8 @@ console.log(
 );
 console.log(`vips ${execFileSync('vips', ['--version']).toString().trim()}, ${execFileSync('convert', ['-version']).toString().split('\n')[0]}`);
 
-const built = await openBuiltPage();
+// The page's runner is reached as a module: the built page exposes no entry point of its own.
+const built = await openHarness();
 const rows = [];
 try {
   await built.page.evaluate(() => {
@@ -185,9 +186,10 @@ try {
   });
   await built.page.setInputFiles('#bench-input', photos);
   // One untimed pass, so that disk caches and the engine's first-run costs count for no side.
-  await built.page.evaluate(() =>
-    globalThis.velmoraPipeline.processBatch([...document.getElementById('bench-input').files].slice(0, 4), { output: { format: 'image/jpeg' } }),
-  );
+  await built.page.evaluate(async () => {
+    const { processBatch } = await import('/web/pipeline/process-batch.ts');
+    await processBatch([...document.getElementById('bench-input').files].slice(0, 4), { output: { format: 'image/jpeg' } });
+  });
   for (const format of formats) {
     const row = { format: format.label };
     for (let round = 0; round < ROUNDS; round++) {

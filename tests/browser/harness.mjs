@@ -63,6 +63,7 @@ export async function openHarness({ prebundle = [] } = {}) {
     page,
     pageErrors,
     origin: `http://127.0.0.1:${port}`,
+    profile: browser.profile,
     async close() {
       await browser.close();
       await server.close();

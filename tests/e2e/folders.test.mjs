@@ -20,38 +20,28 @@ after(async () => {
   assert.equal(exit.code, 0, exit.stderr);
 });
 
-/** Starts a handler of the root with recording setters; `finish()` awaits it and reports. */
-async function startHandler(handler, results = []) {
+/** Starts the folder import or the save of `results`; `finish()` awaits its outcome and the imported files. */
+async function startAction(action, results = []) {
   await app.page.evaluate(
-    ({ handler, results }) => {
-      const events = [];
-      const added = [];
-      const state = {
-        nativeBusy: null,
-        report: {
-          results: results.map((r) => ({
-            name: r.name,
-            blob: new Blob([new Uint8Array(r.bytes)], { type: 'image/png' }),
-            ...(r.ico ? { ico: new Blob([new Uint8Array(r.ico)]) } : {}),
-          })),
-        },
-        setNativeBusy: (busy) => events.push(['busy', busy]),
-        setSavedPath: (path) => events.push(['savedPath', path]),
-        addFiles: (files) => {
-          events.push(['addFiles', files.length]);
-          added.push(...files);
-        },
-      };
-      window.handlerDone = window.nativeHandlers[handler](state).then(async () => ({
-        events,
-        files: await Promise.all(
-          added.map(async (f) => ({ name: f.name, type: f.type, bytes: Array.from(new Uint8Array(await f.arrayBuffer())) })),
-        ),
+    ({ action, results }) => {
+      const blobs = results.map((r) => ({
+        name: r.name,
+        blob: new Blob([new Uint8Array(r.bytes)], { type: 'image/png' }),
+        ...(r.ico ? { ico: new Blob([new Uint8Array(r.ico)]) } : {}),
       }));
+      const actions = window.nativeHandlers;
+      window.actionDone =
+        action === 'save'
+          ? actions.saveAllResults(blobs).then((outcome) => ({ outcome, files: [] }))
+          : actions.importFolderFiles().then(async (added) => ({
+              files: await Promise.all(
+                added.map(async (f) => ({ name: f.name, type: f.type, bytes: Array.from(new Uint8Array(await f.arrayBuffer())) })),
+              ),
+            }));
     },
-    { handler, results },
+    { action, results },
   );
-  return { finish: () => app.page.evaluate(() => window.handlerDone) };
+  return { finish: () => app.page.evaluate(() => window.actionDone) };
 }
 
 /** The image files of a walk that lists folders in the system's own order, by Python. */
@@ -94,13 +84,12 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
     }
     symlinkSync(join(home.home, 'elsewhere'), join(root, 'link'));
 
-    const run = await startHandler('importFolderClick');
+    const run = await startAction('import');
     await answerFolderDialog('选择图片文件夹', root);
-    const { events, files: imported } = await run.finish();
+    const { files: imported } = await run.finish();
 
     const expected = pythonWalk(root);
     assert.equal(expected.length, 6);
-    assert.deepEqual(events, [['busy', 'import'], ['addFiles', 6], ['busy', null]]);
     const typeOf = { '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.png': 'image/png', '.webp': 'image/webp', '.bmp': 'image/bmp' };
     assert.deepEqual(
       imported.map((f) => [f.name, f.type, Buffer.from(f.bytes).toString()]),
@@ -112,20 +101,20 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
   });
 
   it('imports nothing when the dialog is cancelled', async () => {
-    const run = await startHandler('importFolderClick');
+    const run = await startAction('import');
     pressKey(await waitForWindow((w) => w.title === '选择图片文件夹'), 'Escape');
-    assert.deepEqual((await run.finish()).events, [['busy', 'import'], ['addFiles', 0], ['busy', null]]);
+    assert.deepEqual((await run.finish()).files, []);
   });
 
   it('saves every result into the chosen folder, replacing a file of the same name, never the icons', async () => {
     const folder = mkdtempSync(join(home.home, 'saved results '));
     writeFileSync(join(folder, 'b.png'), 'an older, longer file');
-    const run = await startHandler('saveAllClick', [
+    const run = await startAction('save', [
       { name: 'a.webp', bytes: [1, 2, 3], ico: [0, 0, 1, 0] },
       { name: 'b.png', bytes: [4, 5] },
     ]);
     await answerFolderDialog('选择保存位置', folder);
-    assert.deepEqual((await run.finish()).events, [['busy', 'save'], ['savedPath', folder], ['busy', null]]);
+    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', folder });
     assert.deepEqual(readdirSync(folder).sort(), ['a.webp', 'b.png']);
     assert.deepEqual([...readFileSync(join(folder, 'a.webp'))], [1, 2, 3]);
     assert.deepEqual([...readFileSync(join(folder, 'b.png'))], [4, 5]);
@@ -133,13 +122,13 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
 
   it('ends a save at a failing write and keeps the files written before it', async () => {
     const folder = mkdtempSync(join(home.home, 'partial-'));
-    const run = await startHandler('saveAllClick', [
+    const run = await startAction('save', [
       { name: 'first.png', bytes: [1] },
       { name: 'no-such-folder/second.png', bytes: [2] },
       { name: 'third.png', bytes: [3] },
     ]);
     await answerFolderDialog('选择保存位置', folder);
-    assert.deepEqual((await run.finish()).events, [['busy', 'save'], ['busy', null]]);
+    assert.deepEqual((await run.finish()).outcome, { kind: 'failed' });
     assert.deepEqual(readdirSync(folder), ['first.png']);
   });
 });

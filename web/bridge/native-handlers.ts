@@ -1,45 +1,26 @@
-// The workbench root's handlers behind the folder-import and save-all buttons.
-// Failures are not shown: the operation ends where it failed and the busy flag clears.
+// The folder import and save-all actions as outcomes: failures are not shown to the user, so
+// each action ends where it failed and says only what the caller may change.
 import type { ProcessResult } from '../engine/types';
 import { importFolder } from './folder-import';
 import { saveResultsToFolder } from './folder-save';
 
-/** The native operation in flight, at most one at a time. */
-export type NativeBusy = 'import' | 'save' | null;
-
-export interface ImportClickState {
-  nativeBusy: NativeBusy;
-  setNativeBusy(busy: NativeBusy): void;
-  addFiles(files: File[]): void;
-}
-
-export async function importFolderClick(state: ImportClickState): Promise<void> {
-  if (state.nativeBusy) return;
-  state.setNativeBusy('import');
+/** The imported files; none after a cancelled dialog or a failure (nothing read before it counts). */
+export async function importFolderFiles(): Promise<File[]> {
   try {
-    state.addFiles(await importFolder());
+    return await importFolder();
   } catch {
-    // Nothing of a failed import reaches the queue.
-  } finally {
-    state.setNativeBusy(null);
+    return [];
   }
 }
 
-export interface SaveClickState {
-  report: { readonly results: readonly ProcessResult[] } | null;
-  nativeBusy: NativeBusy;
-  setNativeBusy(busy: NativeBusy): void;
-  setSavedPath(path: string | null): void;
-}
+/** `saved` with the chosen folder, or null for a cancelled dialog; `failed` keeps the last saved-to line. */
+export type SaveOutcome = { kind: 'saved'; folder: string | null } | { kind: 'failed' };
 
-export async function saveAllClick(state: SaveClickState): Promise<void> {
-  if (!state.report || state.report.results.length === 0 || state.nativeBusy) return;
-  state.setNativeBusy('save');
+export async function saveAllResults(results: readonly ProcessResult[]): Promise<SaveOutcome> {
   try {
-    state.setSavedPath(await saveResultsToFolder(state.report.results));
+    return { kind: 'saved', folder: await saveResultsToFolder(results) };
   } catch {
-    // A failed save keeps the files written before it and leaves the saved-to line as it was.
-  } finally {
-    state.setNativeBusy(null);
+    // A failed save keeps the files written before it.
+    return { kind: 'failed' };
   }
 }

@@ -11,9 +11,14 @@ export function isHeicFile(file: { readonly name: string; readonly type: string 
   return HEIC_ENDING.test(file.name) || HEIC_TYPES.includes(file.type);
 }
 
+/** The name a HEIC file's PNG conversion takes, and so the `sourceName` of its result. */
+export function heicPngName(name: string): string {
+  return name.replace(HEIC_ENDING, '.png');
+}
+
 export async function convertHeicFile(file: File): Promise<File> {
   // A failed load leaves the holder empty, so the next conversion tries again.
   heicConverter ??= (await import('./heic-converter')).heicToPng;
   const png = await heicConverter(file);
-  return new File([png], file.name.replace(HEIC_ENDING, '.png'), { type: 'image/png', lastModified: Date.now() });
+  return new File([png], heicPngName(file.name), { type: 'image/png', lastModified: Date.now() });
 }

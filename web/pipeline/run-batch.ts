@@ -3,21 +3,14 @@ import { convertHeicFile, isHeicFile } from './heic';
 import { processBatch } from './process-batch';
 import type { BatchError, BatchReport, FileEdit, ProgressState, Translate } from './types';
 
-/** What the run job reads from the workbench when the run button is pressed. */
-export interface RunJobState {
+/** What a run works on: the queue, options and refinements as they were when it started. */
+export interface RunJobInput {
   queue: readonly File[];
   options: ProcessOptions;
   /** Refinements by queue position. */
   edits: ReadonlyMap<number, FileEdit>;
+  /** The translator of the language current at the start. */
   translate: Translate;
-  batchRunning: boolean;
-}
-
-export interface RunJobSetters {
-  setBatchRunning(running: boolean): void;
-  setProgress(progress: ProgressState | null): void;
-  setReport(report: BatchReport | null): void;
-  setSavedPath(path: string | null): void;
 }
 
 /** The batch options with one file's crop and mosaic, and its movable watermark in place of the batch one. */
@@ -37,37 +30,31 @@ interface RunEntry {
   position: number;
 }
 
-export async function runBatch(state: RunJobState, setters: RunJobSetters): Promise<void> {
-  const { queue, options, edits } = state;
-  if (queue.length === 0 || state.batchRunning) return;
-  const heicMessage = state.translate('error.heic');
-  setters.setBatchRunning(true);
-  setters.setReport(null);
-  setters.setSavedPath(null);
-  setters.setProgress({ done: 0, total: queue.length, currentName: queue[0].name });
-  try {
-    const heicFailures: BatchError[] = [];
-    const converted = await Promise.all(
-      queue.map(async (file, position): Promise<RunEntry | undefined> => {
-        if (!isHeicFile(file)) return { file, position };
-        try {
-          return { file: await convertHeicFile(file), position };
-        } catch {
-          // In the order the conversions fail; the converter's own reason is not shown.
-          heicFailures.push({ name: file.name, message: heicMessage });
-          return undefined;
-        }
-      }),
-    );
-    const runList = converted.filter((entry): entry is RunEntry => entry !== undefined);
-    const report = await processBatch(
-      runList.map((entry) => entry.file),
-      runList.map((entry) => optionsWithEdit(options, edits.get(entry.position))),
-      (done, total, currentName) => setters.setProgress({ done, total, currentName }),
-    );
-    setters.setReport({ results: report.results, errors: [...report.errors, ...heicFailures] });
-  } finally {
-    setters.setBatchRunning(false);
-    setters.setProgress(null);
-  }
+/**
+ * Converts the HEIC files, runs the batch and returns its report; a failed conversion drops the
+ * file and becomes an error entry. `onProgress` hears each finished file.
+ */
+export async function runBatch(input: RunJobInput, onProgress: (progress: ProgressState) => void): Promise<BatchReport> {
+  const { queue, options, edits } = input;
+  const heicMessage = input.translate('error.heic');
+  const heicFailures: BatchError[] = [];
+  const converted = await Promise.all(
+    queue.map(async (file, position): Promise<RunEntry | undefined> => {
+      if (!isHeicFile(file)) return { file, position };
+      try {
+        return { file: await convertHeicFile(file), position };
+      } catch {
+        // In the order the conversions fail; the converter's own reason is not shown.
+        heicFailures.push({ name: file.name, message: heicMessage });
+        return undefined;
+      }
+    }),
+  );
+  const runList = converted.filter((entry): entry is RunEntry => entry !== undefined);
+  const report = await processBatch(
+    runList.map((entry) => entry.file),
+    runList.map((entry) => optionsWithEdit(options, edits.get(entry.position))),
+    (done, total, currentName) => onProgress({ done, total, currentName }),
+  );
+  return { results: report.results, errors: [...report.errors, ...heicFailures] };
 }

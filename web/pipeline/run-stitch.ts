@@ -6,17 +6,13 @@ import type { BatchReport, Translate } from './types';
 
 export type StitchDirection = 'vertical' | 'horizontal';
 
-/** What the stitch job reads from the workbench when a stitch button is pressed. */
-export interface StitchJobState {
+/** What a stitch works on: the queue and options as they were when it started. */
+export interface StitchJobInput {
   queue: readonly File[];
   options: ProcessOptions;
+  direction: StitchDirection;
+  /** The translator of the language current at the start. */
   translate: Translate;
-  stitching: boolean;
-}
-
-export interface StitchJobSetters {
-  setStitching(stitching: boolean): void;
-  setStitchReport(report: BatchReport | null): void;
 }
 
 export const STITCH_GAP = 8;
@@ -40,19 +36,15 @@ function convertForStitch(queue: readonly File[], heicMessage: string): Promise<
   );
 }
 
-export async function runStitch(state: StitchJobState, setters: StitchJobSetters, direction: StitchDirection): Promise<void> {
-  if (state.queue.length < 2 || state.stitching) return;
-  const errorName = state.translate('stitch.errorName');
-  const heicMessage = state.translate('error.heic');
-  setters.setStitching(true);
-  setters.setStitchReport(null);
+/** Stitches the queue in its order; the report holds the one result, or one error under "stitch.errorName". */
+export async function runStitch(input: StitchJobInput): Promise<BatchReport> {
+  const errorName = input.translate('stitch.errorName');
+  const heicMessage = input.translate('error.heic');
   try {
-    const files = await convertForStitch(state.queue, heicMessage);
-    const result = await stitchImages(files, stitchOptionsFor(direction, state.options));
-    setters.setStitchReport({ results: [result], errors: [] });
+    const files = await convertForStitch(input.queue, heicMessage);
+    const result = await stitchImages(files, stitchOptionsFor(input.direction, input.options));
+    return { results: [result], errors: [] };
   } catch (error) {
-    setters.setStitchReport({ results: [], errors: [{ name: errorName, message: errorText(error) }] });
-  } finally {
-    setters.setStitching(false);
+    return { results: [], errors: [{ name: errorName, message: errorText(error) }] };
   }
 }

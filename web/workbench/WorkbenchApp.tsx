@@ -1,15 +1,83 @@
+import { isNativeHost } from '../bridge/native-host';
+import { useTranslator } from '../i18n/use-translator';
+import { SaveSlot } from './SaveSlot';
+import { TopBar } from './TopBar';
+import { useWorkbench } from './state/use-workbench';
+
 export function WorkbenchApp() {
+  const t = useTranslator();
+  const { state, handlers } = useWorkbench();
+  const native = isNativeHost();
+  const saveSlot = native ? (
+    <SaveSlot report={state.report} nativeBusy={state.nativeBusy} savedPath={state.savedPath} onSaveAll={handlers.saveAllClick} />
+  ) : null;
   return (
     <div className="app">
-      <header className="topbar">
-        <div className="brand">
-          <span className="brand-mark">Q</span>
-          <div>
-            <h1>Quorvane</h1>
-            <p>批量图片处理工作台</p>
+      <TopBar />
+      <main className="workbench">
+        <aside className="pane" data-pane="rail" aria-label="素材">
+          <div className="pane-head">
+            <h2>{t('rail.title')}</h2>
+            {state.files.length > 0 && (
+              <button type="button" className="icon" onClick={handlers.clearAll} disabled={state.batchRunning}>
+                {t('rail.clear')}
+              </button>
+            )}
           </div>
-        </div>
-      </header>
+          <div className="pane-body">
+            {/* DropZone: onFiles = handlers.onPickedFiles */}
+            <div data-slot="dropzone" />
+            {native && (
+              <button
+                type="button"
+                onClick={handlers.importFolderClick}
+                disabled={state.nativeBusy !== null || state.batchRunning}
+              >
+                {state.nativeBusy === 'import' ? t('native.importing') : t('native.importFolder')}
+              </button>
+            )}
+            {/* FileList: files, selectedIndex, disabled = batchRunning, edits; onSelect, onRemove */}
+            <div data-slot="file-list" />
+          </div>
+          {state.report !== null && (
+            <div className="pane-foot">
+              {/* ResultsPanel: report = state.report */}
+              <div data-slot="results" />
+            </div>
+          )}
+        </aside>
+        <section className="pane" data-pane="canvas" aria-label="画布">
+          <div className="pane-head">
+            <h2>{state.mode === 'single' ? t('canvas.editingTitle') : t('canvas.title')}</h2>
+            {state.stitchReport !== null && (
+              <button type="button" className="icon" onClick={handlers.closeStitch}>
+                {t('canvas.closeStitch')}
+              </button>
+            )}
+          </div>
+          <div className="pane-body">
+            {/* CanvasView: file = selectedFile(state), result = resultForFile(resultBySource(state.report), file),
+                edit = selectedEdit(state) (state/selectors), mode, options, tool; onToolChange = handlers.setTool,
+                onCropChange / onMosaicChange / onWatermarkChange = handlers.updateEdit({ crop | mosaic | watermark }) */}
+            <div data-slot="canvas" />
+            {state.stitchReport !== null && (
+              // ResultsPanel: report = state.stitchReport
+              <div data-slot="stitch-results" />
+            )}
+          </div>
+        </section>
+        <aside className="pane" data-pane="sidebar" aria-label="处理参数">
+          <div className="pane-head">
+            <h2>{state.mode === 'single' ? t('sidebar.singleTitle') : t('sidebar.batchTitle')}</h2>
+          </div>
+          {/* SettingsSidebar: options, disabled = batchRunning, fileCount, progress, canStitch, stitching, saveSlot,
+              mode, tool, hasSelection, edit; onChange = handlers.setOptions, onRun = handlers.runBatch,
+              onStitch = handlers.runStitch, onModeChange = handlers.setMode, onToolChange = handlers.setTool,
+              onEditChange = handlers.updateEdit */}
+          <div data-slot="sidebar">{saveSlot}</div>
+        </aside>
+      </main>
+      <footer className="app-footer">{t('footer.privacy')}</footer>
     </div>
   );
 }

@@ -48,40 +48,27 @@ function makeTree() {
   return root;
 }
 
-/** Runs a handler of the root in the page with recording setters; returns what it set, in order. */
-function runHandler(page, { handler, state, results = [] }) {
+/** Runs the folder import or the save of `results` in the page; returns its outcome and the imported files. */
+function runAction(page, { action, results = [] }) {
   return page.evaluate(
-    async ({ handler, state, results }) => {
+    async ({ action, results }) => {
       const { installFakeBridge } = await import('/tests/browser/bridge/fake-bridge.ts');
       const { base64Of } = await import('/tests/browser/page-tools.ts');
-      const handlers = await import('/web/bridge/native-handlers.ts');
+      const actions = await import('/web/bridge/native-handlers.ts');
       installFakeBridge();
-      const events = [];
-      const added = [];
-      const report =
-        state.report === undefined
-          ? {
-              results: results.map((r) => ({
-                name: r.name,
-                blob: new Blob([new Uint8Array(r.bytes)], { type: 'image/png' }),
-                ...(r.ico ? { ico: new Blob([new Uint8Array(r.ico)]) } : {}),
-              })),
-            }
-          : state.report;
-      await handlers[handler]({
-        nativeBusy: state.nativeBusy ?? null,
-        report,
-        setNativeBusy: (busy) => events.push(['busy', busy]),
-        setSavedPath: (path) => events.push(['savedPath', path]),
-        addFiles: (files) => {
-          events.push(['addFiles', files.length]);
-          added.push(...files);
-        },
-      });
+      if (action === 'save') {
+        const blobs = results.map((r) => ({
+          name: r.name,
+          blob: new Blob([new Uint8Array(r.bytes)], { type: 'image/png' }),
+          ...(r.ico ? { ico: new Blob([new Uint8Array(r.ico)]) } : {}),
+        }));
+        return { outcome: await actions.saveAllResults(blobs), files: [] };
+      }
+      const added = await actions.importFolderFiles();
       const files = await Promise.all(added.map(async (f) => ({ name: f.name, type: f.type, base64: await base64Of(f) })));
-      return { events, files };
+      return { files };
     },
-    { handler, state, results },
+    { action, results },
   );
 }
 
@@ -99,13 +86,12 @@ describe('isNativeHost', () => {
   });
 });
 
-describe('importFolderClick', () => {
+describe('importFolderFiles', () => {
   it('imports every image of the tree depth first in listing order, not following links', async () => {
     const root = makeTree();
     shell.dialogAnswers.push(root);
-    const { events, files } = await runHandler(harness.page, { handler: 'importFolderClick', state: {} });
+    const { files } = await runAction(harness.page, { action: 'import' });
 
-    assert.deepEqual(events, [['busy', 'import'], ['addFiles', 6], ['busy', null]]);
     const expected = [
       ['x.bmp', 'image/bmp', 'sub/x.bmp'],
       ['y.jpeg', 'image/jpeg', 'sub/deeper/y.jpeg'],
@@ -138,18 +124,18 @@ describe('importFolderClick', () => {
     const root = makeTree();
     shell.dialogAnswers.push(root);
     shell.failingReads.add(join(root, 'b.Png'));
-    const { events } = await runHandler(harness.page, { handler: 'importFolderClick', state: {} });
-    assert.deepEqual(events, [['busy', 'import'], ['busy', null]]);
+    const { files } = await runAction(harness.page, { action: 'import' });
+    assert.deepEqual(files, []);
     assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|read_file').length, 5);
     assert.ok(!shell.calls.some((c) => c.command === 'plugin:fs|read_file' && c.args.path === join(root, 'A.JPG')));
   });
 
-  it('adds an empty list when the dialog is cancelled or answers no text', async () => {
+  it('yields an empty list when the dialog is cancelled or answers no text', async () => {
     for (const answer of [null, [scratch], 7]) {
       shell.calls.length = 0;
       shell.dialogAnswers.push(answer);
-      const { events } = await runHandler(harness.page, { handler: 'importFolderClick', state: {} });
-      assert.deepEqual(events, [['busy', 'import'], ['addFiles', 0], ['busy', null]]);
+      const { files } = await runAction(harness.page, { action: 'import' });
+      assert.deepEqual(files, []);
       assert.equal(shell.calls.length, 1);
     }
   });
@@ -158,32 +144,25 @@ describe('importFolderClick', () => {
     const root = mkdtempSync(join(scratch, 'plain-'));
     writeFileSync(join(root, 'notes.txt'), 'x');
     shell.dialogAnswers.push(root);
-    const { events } = await runHandler(harness.page, { handler: 'importFolderClick', state: {} });
-    assert.deepEqual(events, [['busy', 'import'], ['addFiles', 0], ['busy', null]]);
-  });
-
-  it('does nothing while a native operation is in flight', async () => {
-    const { events } = await runHandler(harness.page, { handler: 'importFolderClick', state: { nativeBusy: 'save' } });
-    assert.deepEqual(events, []);
-    assert.equal(shell.calls.length, 0);
+    const { files } = await runAction(harness.page, { action: 'import' });
+    assert.deepEqual(files, []);
   });
 });
 
-describe('saveAllClick', () => {
+describe('saveAllResults', () => {
   it('writes each encoded image under its name in result order, never the icon files', async () => {
     const folder = mkdtempSync(join(scratch, '保存 目录#'));
     writeFileSync(join(folder, 'two.png'), 'an older and longer file');
     shell.dialogAnswers.push(folder);
-    const { events } = await runHandler(harness.page, {
-      handler: 'saveAllClick',
-      state: {},
+    const { outcome } = await runAction(harness.page, {
+      action: 'save',
       results: [
         { name: 'one.webp', bytes: [1, 2, 3], ico: [9, 9] },
         { name: 'two.png', bytes: [...everyByte] },
         { name: 'one.webp', bytes: [4, 5] },
       ],
     });
-    assert.deepEqual(events, [['busy', 'save'], ['savedPath', folder], ['busy', null]]);
+    assert.deepEqual(outcome, { kind: 'saved', folder });
     assert.deepEqual(readdirSync(folder).sort(), ['one.webp', 'two.png']);
     assert.deepEqual([...readFileSync(join(folder, 'one.webp'))], [4, 5]);
     assert.deepEqual(readFileSync(join(folder, 'two.png')), everyByte);
@@ -199,40 +178,22 @@ describe('saveAllClick', () => {
   it('stops at a failing write, keeping the files before it and the saved-to line', async () => {
     const folder = mkdtempSync(join(scratch, 'fail-'));
     shell.dialogAnswers.push(folder);
-    const { events } = await runHandler(harness.page, {
-      handler: 'saveAllClick',
-      state: {},
+    const { outcome } = await runAction(harness.page, {
+      action: 'save',
       results: [
         { name: 'a.png', bytes: [1] },
         { name: 'missing/b.png', bytes: [2] },
         { name: 'c.png', bytes: [3] },
       ],
     });
-    assert.deepEqual(events, [['busy', 'save'], ['busy', null]]);
+    assert.deepEqual(outcome, { kind: 'failed' });
     assert.deepEqual(readdirSync(folder), ['a.png']);
     assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|write_file').length, 2);
   });
 
   it('clears the saved-to line and writes nothing when the dialog is cancelled', async () => {
-    const { events } = await runHandler(harness.page, {
-      handler: 'saveAllClick',
-      state: {},
-      results: [{ name: 'a.png', bytes: [1] }],
-    });
-    assert.deepEqual(events, [['busy', 'save'], ['savedPath', null], ['busy', null]]);
+    const { outcome } = await runAction(harness.page, { action: 'save', results: [{ name: 'a.png', bytes: [1] }] });
+    assert.deepEqual(outcome, { kind: 'saved', folder: null });
     assert.equal(shell.calls.length, 1);
-  });
-
-  it('does nothing without results or while a native operation is in flight', async () => {
-    const cases = [
-      { state: { report: null }, results: [] },
-      { state: {}, results: [] },
-      { state: { nativeBusy: 'import' }, results: [{ name: 'a.png', bytes: [1] }] },
-    ];
-    for (const { state, results } of cases) {
-      const { events } = await runHandler(harness.page, { handler: 'saveAllClick', state, results });
-      assert.deepEqual(events, [], JSON.stringify(state));
-    }
-    assert.equal(shell.calls.length, 0);
   });
 });

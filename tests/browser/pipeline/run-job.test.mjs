@@ -98,10 +98,10 @@ describe('convertHeicFile', () => {
   });
 });
 
-/** Runs runBatch in the page over a queue made there and records every state change. */
-function runJob(page, { queue, options, edits = [], fixtures, batchRunning = false }) {
+/** Runs runBatch in the page over a queue made there; returns the progress it reported and its report. */
+function runJob(page, { queue, options, edits = [], fixtures }) {
   return page.evaluate(
-    async ({ queue, options, edits, fixtures, batchRunning }) => {
+    async ({ queue, options, edits, fixtures }) => {
       const { runBatch } = await import('/web/pipeline/run-batch.ts');
       const tools = await import('/tests/browser/page-tools.ts');
       const files = [];
@@ -112,26 +112,20 @@ function runJob(page, { queue, options, edits = [], fixtures, batchRunning = fal
       const tables = { zh: { 'error.heic': 'HEIC 解码失败,请改用 JPG/PNG' }, en: { 'error.heic': 'HEIC decoding failed — please use JPG/PNG instead' } };
       let lang = 'en';
       const translate = (key) => tables[lang][key];
-      const log = [];
-      const setters = {
-        setBatchRunning: (v) => log.push(['running', v]),
-        setProgress: (v) => log.push(['progress', v && [v.done, v.total, v.currentName]]),
-        setReport: (v) => log.push(['report', v && { results: v.results.map((r) => [r.sourceName, r.name, r.width, r.height]), errors: v.errors }]),
-        setSavedPath: (v) => log.push(['savedPath', v]),
-      };
-      const job = runBatch({ queue: files, options, edits: new Map(edits), translate, batchRunning }, setters);
+      const progress = [];
+      const job = runBatch({ queue: files, options, edits: new Map(edits), translate }, (v) => progress.push([v.done, v.total, v.currentName]));
       // The language changes while the run is in flight; its messages keep the start's language.
       lang = 'zh';
-      await job;
-      return log;
+      const report = await job;
+      return { progress, report: { results: report.results.map((r) => [r.sourceName, r.name, r.width, r.height]), errors: report.errors } };
     },
-    { queue, options, edits, fixtures, batchRunning },
+    { queue, options, edits, fixtures },
   );
 }
 
 describe('runBatch', () => {
   it('drops a failed HEIC before numbering, keeps queue-position refinements, and lists HEIC failures last', async () => {
-    const log = await runJob(harness.page, {
+    const { progress, report } = await runJob(harness.page, {
       fixtures: heic,
       queue: [
         ['a.png', 'png', 30],
@@ -144,18 +138,11 @@ describe('runBatch', () => {
       // Position 3 (the converted d.heic) keeps its own crop: the left half of 40×30.
       edits: [[3, { crop: { x: 0, y: 0, width: 0.5, height: 1 } }]],
     });
-    assert.deepEqual(log.slice(0, 4), [
-      ['running', true],
-      ['report', null],
-      ['savedPath', null],
-      ['progress', [0, 5, 'a.png']],
-    ]);
-    const progress = log.filter(([kind, v]) => kind === 'progress' && v !== null).slice(1);
+    // Counted over the files handed to the runner, once the failed conversion is dropped.
     assert.deepEqual(
-      progress.map(([, [done, total]]) => [done, total]),
+      progress.map(([done, total]) => [done, total]),
       [1, 2, 3, 4].map((done) => [done, 4]),
     );
-    const [, report] = log.find(([kind, v]) => kind === 'report' && v !== null);
     assert.deepEqual(report.results, [
       ['a.png', '001.webp', 30, 10],
       ['c.png', '002.webp', 30, 10],
@@ -165,21 +152,10 @@ describe('runBatch', () => {
     assert.equal(report.errors[0].name, 'bad.png');
     assert.match(report.errors[0].message, /^无法解码图片:/);
     assert.deepEqual(report.errors[1], { name: 'b.heic', message: 'HEIC decoding failed — please use JPG/PNG instead' });
-    assert.deepEqual(log.slice(-2), [
-      ['running', false],
-      ['progress', null],
-    ]);
   });
 
   it('a queue of one failing HEIC ends with one error and no results', async () => {
-    const log = await runJob(harness.page, { fixtures: heic, queue: [['only.HEIF', 'corrupt']], options: { output: { format: 'image/png' } } });
-    const [, report] = log.find(([kind, v]) => kind === 'report' && v !== null);
+    const { report } = await runJob(harness.page, { fixtures: heic, queue: [['only.HEIF', 'corrupt']], options: { output: { format: 'image/png' } } });
     assert.deepEqual(report, { results: [], errors: [{ name: 'only.HEIF', message: 'HEIC decoding failed — please use JPG/PNG instead' }] });
-  });
-
-  it('does nothing for an empty queue or while a run is in flight', async () => {
-    const options = { output: { format: 'image/png' } };
-    assert.deepEqual(await runJob(harness.page, { fixtures: heic, queue: [], options }), []);
-    assert.deepEqual(await runJob(harness.page, { fixtures: heic, queue: [['a.png', 'png', 4]], options, batchRunning: true }), []);
   });
 });

@@ -103,10 +103,10 @@ describe('stitchImages', () => {
   });
 });
 
-/** Runs runStitch in the page and records its state changes. */
-function stitchJob(page, { names, stitching = false, lang, truncated, heic, format = 'image/webp' }) {
+/** Runs runStitch in the page; returns its report. */
+function stitchJob(page, { names, lang, truncated, heic, format = 'image/webp' }) {
   return page.evaluate(
-    async ({ names, stitching, lang, truncated, heic, format }) => {
+    async ({ names, lang, truncated, heic, format }) => {
       const { runStitch } = await import('/web/pipeline/run-stitch.ts');
       const tools = await import('/tests/browser/page-tools.ts');
       const queue = [];
@@ -119,32 +119,23 @@ function stitchJob(page, { names, stitching = false, lang, truncated, heic, form
         zh: { 'stitch.errorName': '拼长图', 'error.heic': 'HEIC 解码失败,请改用 JPG/PNG' },
         en: { 'stitch.errorName': 'Stitch', 'error.heic': 'HEIC decoding failed — please use JPG/PNG instead' },
       };
-      const log = [];
-      await runStitch(
+      const report = await runStitch({
+        queue,
         // A resize in the batch options must not reach the stitch.
-        { queue, options: { output: { format, resize: { mode: 'width', value: 3 } }, transform: { rotate: 90 } }, translate: (key) => tables[lang][key], stitching },
-        {
-          setStitching: (v) => log.push(['stitching', v]),
-          setStitchReport: (v) =>
-            log.push(['report', v && { results: v.results.map((r) => [r.name, r.sourceName, r.width, r.height, 'ico' in r]), errors: v.errors }]),
-        },
-        'vertical',
-      );
-      return log;
+        options: { output: { format, resize: { mode: 'width', value: 3 } }, transform: { rotate: 90 } },
+        direction: 'vertical',
+        translate: (key) => tables[lang][key],
+      });
+      return { results: report.results.map((r) => [r.name, r.sourceName, r.width, r.height, 'ico' in r]), errors: report.errors };
     },
-    { names, stitching, lang, truncated, heic, format },
+    { names, lang, truncated, heic, format },
   );
 }
 
 describe('runStitch', () => {
-  it('sets one result, without resize or transform, between the busy flags', async () => {
-    const log = await stitchJob(harness.page, { names: ['x.png', 'y.png', 'z.png'], lang: 'zh' });
-    assert.deepEqual(log, [
-      ['stitching', true],
-      ['report', null],
-      ['report', { results: [['stitched-3.webp', 'x.png+y.png+z.png', 16, 40, false]], errors: [] }],
-      ['stitching', false],
-    ]);
+  it('returns one result, without resize or transform', async () => {
+    const report = await stitchJob(harness.page, { names: ['x.png', 'y.png', 'z.png'], lang: 'zh' });
+    assert.deepEqual(report, { results: [['stitched-3.webp', 'x.png+y.png+z.png', 16, 40, false]], errors: [] });
   });
 
   for (const [lang, name] of [
@@ -152,26 +143,19 @@ describe('runStitch', () => {
     ['en', 'Stitch'],
   ]) {
     it(`a second image that cannot be decoded reports "${name}" with the decoder's message`, async () => {
-      const log = await stitchJob(harness.page, { names: ['x.png', 'bad.jpg'], lang, truncated: truncatedJpeg() });
-      const [, report] = log[2];
+      const report = await stitchJob(harness.page, { names: ['x.png', 'bad.jpg'], lang, truncated: truncatedJpeg() });
       assert.deepEqual(report.results, []);
       assert.equal(report.errors.length, 1);
       assert.equal(report.errors[0].name, name);
       assert.match(report.errors[0].message, /^无法解码图片:/);
-      assert.deepEqual(log.at(-1), ['stitching', false]);
     });
   }
 
   it('converts HEIC files first; one that cannot be converted fails the stitch with the HEIC text', async () => {
     const heic = heicFixtures();
     const good = await stitchJob(harness.page, { names: ['photo.heic', 'x.png'], lang: 'en', heic });
-    assert.deepEqual(good[2], ['report', { results: [['stitched-2.webp', 'photo.png+x.png', 16, 28, false]], errors: [] }]);
+    assert.deepEqual(good, { results: [['stitched-2.webp', 'photo.png+x.png', 16, 28, false]], errors: [] });
     const bad = await stitchJob(harness.page, { names: ['x.png', 'bad.heic'], lang: 'en', heic });
-    assert.deepEqual(bad[2], ['report', { results: [], errors: [{ name: 'Stitch', message: 'bad.heic:HEIC decoding failed — please use JPG/PNG instead' }] }]);
-  });
-
-  it('does nothing with fewer than two files or while a stitch is in flight', async () => {
-    assert.deepEqual(await stitchJob(harness.page, { names: ['x.png'], lang: 'zh' }), []);
-    assert.deepEqual(await stitchJob(harness.page, { names: ['x.png', 'y.png'], stitching: true, lang: 'zh' }), []);
+    assert.deepEqual(bad, { results: [], errors: [{ name: 'Stitch', message: 'bad.heic:HEIC decoding failed — please use JPG/PNG instead' }] });
   });
 });

@@ -1,0 +1,32 @@
+import type { ProcessOptions } from '../../engine/types';
+import type { BatchReport, FileEdit, ProgressState } from '../../pipeline/types';
+
+export type WorkbenchMode = 'batch' | 'single';
+
+export type CanvasTool = 'compare' | 'crop' | 'mosaic' | 'watermark';
+
+/** The native operation in flight, at most one at a time. */
+export type NativeBusy = 'import' | 'save' | null;
+
+/** Refinements by queue position; an entry exists only while it holds something. */
+export type EditMap = ReadonlyMap<number, FileEdit>;
+
+/** Every piece of workbench state; replaced whole on each event. */
+export interface RootState {
+  files: readonly File[];
+  selectedIndex: number | null;
+  options: ProcessOptions;
+  edits: EditMap;
+  mode: WorkbenchMode;
+  tool: CanvasTool;
+  progress: ProgressState | null;
+  report: BatchReport | null;
+  stitchReport: BatchReport | null;
+  batchRunning: boolean;
+  stitching: boolean;
+  savedPath: string | null;
+  nativeBusy: NativeBusy;
+}
+
+/** A change to the selected file's refinements: each named member is replaced, undefined clears it. */
+export type EditChange = { readonly [K in keyof FileEdit]?: FileEdit[K] | undefined };
