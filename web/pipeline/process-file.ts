@@ -1,7 +1,9 @@
+import { declaredSize } from '../engine/declared-size';
 import { decodeImage } from '../engine/decode';
 import { encodeOutput } from '../engine/encode';
 import { renderIco } from '../engine/ico';
 import { applyRename, outputFileName } from '../engine/naming';
+import { assertCanvasFits } from '../engine/output-limits';
 import { normalizeOutputSpec } from '../engine/output-spec';
 import { applyCrop, applyTransform } from '../engine/transform';
 import type { ProcessOptions, ProcessResult } from '../engine/types';
@@ -18,6 +20,9 @@ export type InputFile = Blob & { readonly name: string };
  */
 export async function processFile(file: InputFile, options: ProcessOptions, index = 0): Promise<ProcessResult> {
   const output = normalizeOutputSpec(options.output);
+  // No stage could hold it, so it is refused before the decoder allocates its frame.
+  const declared = await declaredSize(file);
+  if (declared !== undefined) assertCanvasFits(declared.width, declared.height);
   const bitmap = await decodeImage(file);
   try {
     const cropped = applyCrop(bitmap, options.crop);

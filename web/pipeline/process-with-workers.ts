@@ -1,5 +1,6 @@
 import type { ProcessResult } from '../engine/types';
 import { optionsForIndex } from './options-for-index';
+import { filePixels, PIXELS_IN_FLIGHT, pixelBudget } from './pixel-budget';
 import type { InputFile } from './process-file';
 import { requestWorker } from './request-worker';
 import { spawnPipelineWorker } from './spawn-worker';
@@ -20,8 +21,9 @@ function startMember(spawn: () => Worker): PoolMember {
 }
 
 /**
- * A pool of workers fed one file at a time from a shared counter. A worker that raised
- * an error event is retired and replaced, so every file still ends with a result or an error.
+ * A pool of workers fed one file at a time from a shared counter, each file starting only once
+ * its declared pixels fit the budget. A worker that raised an error event is retired and
+ * replaced, so every file still ends with a result or an error.
  */
 export async function processWithWorkers(
   files: readonly InputFile[],
@@ -29,7 +31,9 @@ export async function processWithWorkers(
   onProgress: ProgressCallback | undefined,
   limit: number,
   spawn: () => Worker = spawnPipelineWorker,
+  pixelsInFlight: number = PIXELS_IN_FLIGHT,
 ): Promise<BatchReport> {
+  const budget = pixelBudget(pixelsInFlight);
   const slots: (ProcessResult | undefined)[] = files.map(() => undefined);
   const failures: (BatchError & { position: number })[] = [];
   let nextPosition = 0;
@@ -42,7 +46,9 @@ export async function processWithWorkers(
       const position = nextPosition++;
       if (position >= files.length) return;
       const file = files[position];
+      const pixels = await budget.acquire(filePixels(file));
       const reply = await requestWorker(members[slot].worker, file, optionsForIndex(options, position), position, nextId++);
+      budget.release(pixels);
       if (reply.ok) slots[position] = reply.result;
       else failures.push({ position, name: file.name, message: reply.error });
       finished += 1;

@@ -128,10 +128,13 @@ describe('processBatch with the real worker script', () => {
   });
 });
 
-/** Runs processWithWorkers over the scripted stand-in worker; `drive` releases held requests. */
-function scriptedBatch(page, { names, limit, hold, drive }) {
+/**
+ * Runs processWithWorkers over the scripted stand-in worker; `drive` releases held requests and
+ * its answer comes back as `driven`. A name in `sizes` gets a PNG header declaring that size.
+ */
+function scriptedBatch(page, { names, limit, hold, drive, sizes = {} }) {
   return page.evaluate(
-    async ({ names, limit, hold, drive }) => {
+    async ({ names, limit, hold, drive, sizes }) => {
       const { processWithWorkers } = await import('/web/pipeline/process-with-workers.ts');
       const tools = await import('/tests/browser/page-tools.ts');
       const channel = new BroadcastChannel('scripted-worker');
@@ -144,12 +147,20 @@ function scriptedBatch(page, { names, limit, hold, drive }) {
       const release = (id) => channel.postMessage({ release: id });
       const workers = tools.countWorkers();
       try {
-        const files = names.map((name) => new File([name], name));
+        const pngHeader = ([width, height]) => {
+          const head = new Uint8Array(33);
+          head.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+          new DataView(head.buffer).setUint32(16, width);
+          new DataView(head.buffer).setUint32(20, height);
+          return head;
+        };
+        const files = names.map((name) => new File([name in sizes ? pngHeader(sizes[name]) : name], name));
         const spawn = () => new Worker('/tests/browser/pipeline/scripted-worker.js', { type: 'module' });
         const running = processWithWorkers(files, { output: { format: 'image/png' }, hold }, (...call) => progress.push(call), limit, spawn);
-        await new Function('tools', `return (${drive})(tools)`)({ held, progress, until, release });
+        const driven = await new Function('tools', `return (${drive})(tools)`)({ held, progress, until, release });
         const report = await running;
         return {
+          driven,
           results: report.results.map((r) => [r.name, r.index]),
           errors: report.errors,
           progress,
@@ -161,7 +172,7 @@ function scriptedBatch(page, { names, limit, hold, drive }) {
         channel.close();
       }
     },
-    { names, limit, hold, drive: drive.toString() },
+    { names, limit, hold, drive: drive.toString(), sizes },
   );
 }
 
@@ -206,6 +217,38 @@ describe('processWithWorkers bookkeeping', () => {
       ],
     );
     assert.deepEqual([out.spawned, out.terminated], [4, 4]);
+  });
+
+  it('four ordinary photos run side by side; an image beyond the pixel budget runs alone', async () => {
+    const photo = [4000, 3000];
+    const out = await scriptedBatch(harness.page, {
+      names: ['p1', 'p2', 'p3', 'p4', 'huge', 'p5', 'p6'],
+      sizes: { p1: photo, p2: photo, p3: photo, p4: photo, huge: [16000, 16000], p5: photo, p6: photo },
+      limit: 4,
+      hold: true,
+      drive: async ({ held, until, release }) => {
+        const settle = () => new Promise((resolve) => setTimeout(resolve, 100));
+        const seen = [];
+        await until(() => held.length === 4);
+        await settle();
+        seen.push(held.length);
+        for (const id of [0, 1, 2]) release(id);
+        await settle();
+        seen.push(held.length);
+        release(3);
+        await until(() => held.length === 5);
+        await settle();
+        seen.push(held.length);
+        release(4);
+        await until(() => held.length === 7);
+        release(5);
+        release(6);
+        return seen;
+      },
+    });
+    // Four at once; the huge one waits while any photo is in flight, and none starts beside it.
+    assert.deepEqual(out.driven, [4, 4, 5]);
+    assert.equal(out.results.length, 7);
   });
 
   it('a worker that raises an error event fails only its file and is replaced for the files still to come', async () => {

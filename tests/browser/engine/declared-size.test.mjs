@@ -1,0 +1,82 @@
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { after, before, describe, it } from 'node:test';
+import { openHarness } from '../harness.mjs';
+
+let harness;
+let dir;
+before(async () => {
+  harness = await openHarness();
+  dir = mkdtempSync(join(tmpdir(), 'velmora-sizes-'));
+});
+after(async () => {
+  await harness.close();
+  rmSync(dir, { recursive: true, force: true });
+});
+
+/** A JPEG whose frame header follows `count` application segments of 65533 bytes each. */
+function jpegAfterLargeSegments(path, count) {
+  const jpeg = readFileSync(path);
+  const segment = Buffer.alloc(65535);
+  segment.set([0xff, 0xe2, 0xff, 0xfd]);
+  return Buffer.concat([jpeg.subarray(0, 2), ...Array.from({ length: count }, () => segment), jpeg.subarray(2)]);
+}
+
+function made(name, ...command) {
+  const path = join(dir, name);
+  execFileSync(command[0], [...command.slice(1), path]);
+  return path;
+}
+
+describe('declaredSize reads the header without decoding', () => {
+  it('gives the size identify reads, for every format the batch takes', async () => {
+    const cases = [
+      ['png', made('a.png', 'convert', '-size', '37x21', 'xc:red')],
+      ['baseline jpeg', made('a.jpg', 'convert', '-size', '45x13', 'plasma:')],
+      ['progressive jpeg', made('p.jpg', 'convert', '-size', '46x14', 'plasma:', '-interlace', 'Plane')],
+      ['gif', made('a.gif', 'convert', '-size', '17x9', 'xc:blue')],
+      ['bmp', made('a.bmp', 'convert', '-size', '19x5', 'xc:green')],
+      ['webp lossy', made('a.webp', 'convert', '-size', '31x7', 'plasma:', '-quality', '80')],
+      ['webp lossless', made('l.webp', 'convert', '-size', '33x8', 'xc:red', '-define', 'webp:lossless=true')],
+      ['webp with alpha', made('x.webp', 'convert', '-size', '35x9', 'xc:#ff000080', '-define', 'webp:alpha-quality=50')],
+    ].map(([title, path]) => [title, path, readFileSync(path)]);
+    const big = jpegAfterLargeSegments(cases[1][1], 260);
+    cases.push(['jpeg after 16 MB of segments', null, big]);
+    const expected = cases.map(([, path]) =>
+      (path === null ? [45, 13] : execFileSync('identify', ['-format', '%w %h', path], { encoding: 'utf8' }).split(' ').map(Number)),
+    );
+    const inputs = [...cases.map(([title, , bytes]) => [title, bytes.toString('base64')]), ['text', Buffer.from('hello').toString('base64')], ['empty', '']];
+    const out = await harness.page.evaluate(async (inputs) => {
+      const { declaredSize } = await import('/web/engine/declared-size.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const sizes = [];
+      for (const [title, base64] of inputs) {
+        const size = await declaredSize(tools.fileFromBase64(base64, title, ''));
+        sizes.push([title, size === undefined ? null : [size.width, size.height]]);
+      }
+      return sizes;
+    }, inputs);
+    assert.ok(big.length > 16 * 1024 * 1024);
+    assert.deepEqual(out, [...cases.map(([title], i) => [title, expected[i]]), ['text', null], ['empty', null]]);
+  });
+});
+
+describe('an image no canvas could hold', () => {
+  it('is refused from its header before it is decoded', async () => {
+    const out = await harness.page.evaluate(async () => {
+      const { processFile } = await import('/web/pipeline/process-file.ts');
+      const { countingDecodes } = await import('/tests/browser/page-tools.ts');
+      const head = new Uint8Array(33);
+      head.set([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13, 0x49, 0x48, 0x44, 0x52]);
+      new DataView(head.buffer).setUint32(16, 30000);
+      new DataView(head.buffer).setUint32(20, 30000);
+      const file = new File([head], 'huge.png', { type: 'image/png' });
+      return countingDecodes(() => processFile(file, { output: { format: 'image/png' } }).then(() => 'succeeded', (e) => e.message));
+    });
+    assert.match(out.result, /^图片尺寸 30000×30000 超出画布上限/);
+    assert.equal(out.decodes, 0);
+  });
+});

@@ -1,0 +1,65 @@
+// The pixel size an image file declares in its header, read without decoding it, so the
+// batch can plan memory before a decoder allocates the frame.
+
+export interface PixelSize {
+  width: number;
+  height: number;
+}
+
+const HEAD_BYTES = 64;
+
+async function bytesAt(file: Blob, offset: number, length: number): Promise<Uint8Array> {
+  return new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
+}
+
+const text = (bytes: Uint8Array, from: number, to: number): string => String.fromCharCode(...bytes.subarray(from, to));
+const uint16be = (b: Uint8Array, at: number): number => (b[at] << 8) | b[at + 1];
+const uint16le = (b: Uint8Array, at: number): number => b[at] | (b[at + 1] << 8);
+const uint24le = (b: Uint8Array, at: number): number => b[at] | (b[at + 1] << 8) | (b[at + 2] << 16);
+const uint32be = (b: Uint8Array, at: number): number => ((b[at] << 24) >>> 0) + ((b[at + 1] << 16) | (b[at + 2] << 8) | b[at + 3]);
+const int32le = (b: Uint8Array, at: number): number => b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (b[at + 3] << 24);
+
+function webpSize(head: Uint8Array): PixelSize | undefined {
+  const chunk = text(head, 12, 16);
+  if (chunk === 'VP8 ') return { width: uint16le(head, 26) & 0x3fff, height: uint16le(head, 28) & 0x3fff };
+  if (chunk === 'VP8L') {
+    const bits = head[21] | (head[22] << 8) | (head[23] << 16) | (head[24] << 24);
+    return { width: (bits & 0x3fff) + 1, height: ((bits >>> 14) & 0x3fff) + 1 };
+  }
+  if (chunk === 'VP8X') return { width: uint24le(head, 24) + 1, height: uint24le(head, 27) + 1 };
+  return undefined;
+}
+
+const isStartOfFrame = (marker: number): boolean =>
+  marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
+
+/** Walks the JPEG segments (a large EXIF block is skipped, not read) to the first frame header. */
+async function jpegSize(file: Blob): Promise<PixelSize | undefined> {
+  let offset = 2;
+  while (offset + 9 <= file.size) {
+    const segment = await bytesAt(file, offset, 9);
+    if (segment[0] !== 0xff) return undefined;
+    const marker = segment[1];
+    if (marker === 0xff) {
+      offset += 1;
+      continue;
+    }
+    if (isStartOfFrame(marker)) return { width: uint16be(segment, 7), height: uint16be(segment, 5) };
+    const standalone = marker === 0x01 || (marker >= 0xd0 && marker <= 0xd8);
+    offset += standalone ? 2 : 2 + uint16be(segment, 2);
+  }
+  return undefined;
+}
+
+/** PNG, JPEG, GIF, WebP or BMP header sizes; undefined for anything else or a header cut short. */
+export async function declaredSize(file: Blob): Promise<PixelSize | undefined> {
+  const head = await bytesAt(file, 0, HEAD_BYTES);
+  if (head.length < 26) return undefined;
+  if (head[0] === 0x89 && text(head, 1, 4) === 'PNG' && text(head, 12, 16) === 'IHDR')
+    return { width: uint32be(head, 16), height: uint32be(head, 20) };
+  if (head[0] === 0xff && head[1] === 0xd8) return jpegSize(file);
+  if (text(head, 0, 4) === 'GIF8') return { width: uint16le(head, 6), height: uint16le(head, 8) };
+  if (text(head, 0, 4) === 'RIFF' && text(head, 8, 12) === 'WEBP') return webpSize(head);
+  if (text(head, 0, 2) === 'BM') return { width: Math.abs(int32le(head, 18)), height: Math.abs(int32le(head, 22)) };
+  return undefined;
+}
