@@ -57,12 +57,8 @@ describe('outputs larger than a format or the canvas can hold', { timeout: 12000
       const tools = await import('/tests/browser/page-tools.ts');
       const colours = ['#ff0000', '#00ff00', '#0000ff', '#ffff00', '#00ffff', '#ff00ff', '#808080', '#ff8000'];
       const queue = await Promise.all(colours.map((c, i) => tools.makeSolidPng(`shot-${i + 1}.png`, 1080, 2400, c)));
-      let report = null;
-      await runStitch(
-        { queue, options: { output: { format } }, translate: (key) => (key === 'stitch.errorName' ? '拼接' : key), stitching: false },
-        { setStitching: () => {}, setStitchReport: (r) => (report = r) },
-        'vertical',
-      );
+      const translate = (key) => (key === 'stitch.errorName' ? '拼接' : key);
+      const report = await runStitch({ queue, options: { output: { format } }, direction: 'vertical', translate });
       const result = report.results[0];
       const probe = result && (await tools.probePixel(result.blob, 540, result.height - 1));
       return {
