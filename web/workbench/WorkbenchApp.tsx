@@ -1,5 +1,7 @@
 import { isNativeHost } from '../bridge/native-host';
 import { useTranslator } from '../i18n/use-translator';
+import { DropZone } from './rail/DropZone';
+import { FileList } from './rail/FileList';
 import { SaveSlot } from './SaveSlot';
 import { TopBar } from './TopBar';
 import { useWorkbench } from './state/use-workbench';
@@ -25,8 +27,7 @@ export function WorkbenchApp() {
             )}
           </div>
           <div className="pane-body">
-            {/* DropZone: onFiles = handlers.onPickedFiles */}
-            <div data-slot="dropzone" />
+            <DropZone onFiles={handlers.onPickedFiles} />
             {native && (
               <button
                 type="button"
@@ -36,8 +37,14 @@ export function WorkbenchApp() {
                 {state.nativeBusy === 'import' ? t('native.importing') : t('native.importFolder')}
               </button>
             )}
-            {/* FileList: files, selectedIndex, disabled = batchRunning, edits; onSelect, onRemove */}
-            <div data-slot="file-list" />
+            <FileList
+              files={state.files}
+              selectedIndex={state.selectedIndex}
+              onSelect={handlers.selectFile}
+              onRemove={handlers.removeFile}
+              disabled={state.batchRunning}
+              edits={state.edits}
+            />
           </div>
           {state.report !== null && (
             <div className="pane-foot">

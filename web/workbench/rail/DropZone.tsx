@@ -1,0 +1,67 @@
+import { useRef, useState } from 'react';
+import type { ChangeEvent, DragEvent, KeyboardEvent } from 'react';
+import { useTranslator } from '../../i18n/use-translator';
+
+export interface DropZoneProps {
+  /** Every dropped or chosen file, unfiltered; possibly none. */
+  onFiles: (files: File[]) => void;
+}
+
+export function DropZone({ onFiles }: DropZoneProps) {
+  const t = useTranslator();
+  const [over, setOver] = useState(false);
+  const input = useRef<HTMLInputElement>(null);
+  const openChooser = () => input.current?.click();
+
+  const onDragOver = (event: DragEvent<HTMLDivElement>) => {
+    // Cancelling the default is what allows the drop.
+    event.preventDefault();
+    setOver(true);
+  };
+  const onDragLeave = (event: DragEvent<HTMLDivElement>) => {
+    // Moving onto one of the zone's own texts is not leaving it.
+    if (event.relatedTarget instanceof Node && event.currentTarget.contains(event.relatedTarget)) return;
+    setOver(false);
+  };
+  const onDrop = (event: DragEvent<HTMLDivElement>) => {
+    event.preventDefault();
+    setOver(false);
+    onFiles(Array.from(event.dataTransfer.files));
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key !== 'Enter' && event.key !== ' ') return;
+    event.preventDefault();
+    openChooser();
+  };
+  const onChosen = (event: ChangeEvent<HTMLInputElement>) => {
+    const files = Array.from(event.currentTarget.files ?? []);
+    // Reset, so that choosing the same files again is reported again.
+    event.currentTarget.value = '';
+    onFiles(files);
+  };
+
+  return (
+    <div
+      className={over ? 'dropzone over' : 'dropzone'}
+      role="button"
+      tabIndex={0}
+      onClick={openChooser}
+      onKeyDown={onKeyDown}
+      onDragOver={onDragOver}
+      onDragLeave={onDragLeave}
+      onDrop={onDrop}
+    >
+      <p className="dropzone-title">{t('drop.title')}</p>
+      <p className="dropzone-hint">{t('drop.hint')}</p>
+      <input
+        ref={input}
+        type="file"
+        accept="image/*,.heic,.heif"
+        multiple
+        hidden
+        onClick={(event) => event.stopPropagation()}
+        onChange={onChosen}
+      />
+    </div>
+  );
+}

@@ -1,0 +1,97 @@
+import { memo } from 'react';
+import type { KeyboardEvent } from 'react';
+import { useTranslator } from '../../i18n/use-translator';
+import type { FileEdit } from '../../pipeline/types';
+import { formatBytes } from '../shared/format-bytes';
+import type { EditMap } from '../state/types';
+import { editBadges } from './edit-badges';
+import { FileThumbnail } from './FileThumbnail';
+
+export interface FileListProps {
+  files: readonly File[];
+  selectedIndex: number | null;
+  onSelect: (position: number) => void;
+  onRemove: (position: number) => void;
+  /** A run is in flight: no remove buttons, selecting still works. */
+  disabled: boolean;
+  edits: EditMap;
+}
+
+interface FileItemProps {
+  file: File;
+  position: number;
+  selected: boolean;
+  removable: boolean;
+  edit: FileEdit | undefined;
+  onSelect: (position: number) => void;
+  onRemove: (position: number) => void;
+}
+
+const isActivationKey = (event: KeyboardEvent) => event.key === 'Enter' || event.key === ' ';
+
+// Memoised so that selecting one item of a long queue renders two items, not all of them.
+const FileItem = memo(function FileItem({ file, position, selected, removable, edit, onSelect, onRemove }: FileItemProps) {
+  const t = useTranslator();
+  const badge = editBadges(edit);
+  const onKeyDown = (event: KeyboardEvent<HTMLLIElement>) => {
+    if (!isActivationKey(event)) return;
+    event.preventDefault();
+    onSelect(position);
+  };
+  return (
+    <li
+      className={selected ? 'file-item clickable selected' : 'file-item clickable'}
+      title={t('file.viewHint')}
+      onClick={() => onSelect(position)}
+      onKeyDown={onKeyDown}
+    >
+      <FileThumbnail file={file} />
+      <span className="file-name" title={file.name}>
+        {file.name}
+      </span>
+      {badge !== '' && (
+        <span className="file-badge" title={t('file.hasEdits')}>
+          {badge}
+        </span>
+      )}
+      <span className="file-meta">{formatBytes(file.size)}</span>
+      {removable && (
+        <button
+          type="button"
+          className="icon"
+          aria-label={t('file.remove', { name: file.name })}
+          onClick={(event) => {
+            event.stopPropagation();
+            onRemove(position);
+          }}
+          // The button's own keys remove; they must not also select the item behind it.
+          onKeyDown={(event) => {
+            if (isActivationKey(event)) event.stopPropagation();
+          }}
+        >
+          ✕
+        </button>
+      )}
+    </li>
+  );
+});
+
+export function FileList({ files, selectedIndex, onSelect, onRemove, disabled, edits }: FileListProps) {
+  if (files.length === 0) return null;
+  return (
+    <ul className="file-list">
+      {files.map((file, position) => (
+        <FileItem
+          key={`${file.name}-${position}`}
+          file={file}
+          position={position}
+          selected={position === selectedIndex}
+          removable={!disabled}
+          edit={edits.get(position)}
+          onSelect={onSelect}
+          onRemove={onRemove}
+        />
+      ))}
+    </ul>
+  );
+}
