@@ -2,6 +2,7 @@ import { isNativeHost } from '../bridge/native-host';
 import { useTranslator } from '../i18n/use-translator';
 import { DropZone } from './rail/DropZone';
 import { FileList } from './rail/FileList';
+import { ResultsPanel } from './results/ResultsPanel';
 import { SaveSlot } from './SaveSlot';
 import { TopBar } from './TopBar';
 import { useWorkbench } from './state/use-workbench';
@@ -48,8 +49,7 @@ export function WorkbenchApp() {
           </div>
           {state.report !== null && (
             <div className="pane-foot">
-              {/* ResultsPanel: report = state.report */}
-              <div data-slot="results" />
+              <ResultsPanel report={state.report} />
             </div>
           )}
         </aside>
@@ -67,10 +67,7 @@ export function WorkbenchApp() {
                 edit = selectedEdit(state) (state/selectors), mode, options, tool; onToolChange = handlers.setTool,
                 onCropChange / onMosaicChange / onWatermarkChange = handlers.updateEdit({ crop | mosaic | watermark }) */}
             <div data-slot="canvas" />
-            {state.stitchReport !== null && (
-              // ResultsPanel: report = state.stitchReport
-              <div data-slot="stitch-results" />
-            )}
+            {state.stitchReport !== null && <ResultsPanel report={state.stitchReport} />}
           </div>
         </section>
         <aside className="pane" data-pane="sidebar" aria-label="处理参数">
