@@ -1,10 +1,8 @@
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openHarness } from '../harness.mjs';
+import { withStaleFile } from '../stale-file.mjs';
 import { downloadsDuring } from './downloads.mjs';
 
 let harness;
@@ -163,21 +161,7 @@ describe('copyBase64 and blobToDataUrl', () => {
   }
 
   it('a blob that can no longer be read fails the copy with 读取数据失败 and the ZIP download, and nothing is downloaded', async () => {
-    const dir = mkdtempSync(join(tmpdir(), 'velmora-gone-'));
-    try {
-      const path = join(dir, 'gone.png');
-      writeFileSync(path, Buffer.alloc(64, 7));
-      await harness.page.evaluate(() => {
-        const input = document.createElement('input');
-        input.type = 'file';
-        input.id = 'chooser';
-        document.body.append(input);
-      });
-      await harness.page.setInputFiles('#chooser', path);
-      // Reading the size makes the web view take its snapshot of the file now, not lazily.
-      assert.equal(await harness.page.evaluate(() => document.getElementById('chooser').files[0].size), 64);
-      // The chosen file changes on disk, so the web view refuses to read the old snapshot.
-      writeFileSync(path, Buffer.alloc(10, 1));
+    await withStaleFile(harness.page, 'gone.png', async () => {
       const out = await inPage(async (m) => {
         const input = document.getElementById('chooser');
         const file = input.files[0];
@@ -197,8 +181,6 @@ describe('copyBase64 and blobToDataUrl', () => {
       assert.deepEqual(out.failures.slice(0, 2), ['读取数据失败', '读取数据失败']);
       assert.doesNotMatch(out.failures[2], /^resolved/);
       assert.equal(out.downloads, 0);
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-    }
+    });
   });
 });

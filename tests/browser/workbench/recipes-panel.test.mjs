@@ -1,9 +1,7 @@
 import assert from 'node:assert/strict';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openHarness, reactPackages } from '../harness.mjs';
+import { withStaleFile } from '../stale-file.mjs';
 
 let harness;
 before(async () => {
@@ -184,23 +182,12 @@ describe('RecipesPanel', () => {
   });
 
   it('a logo that can no longer be read fails the save: nothing stored, the name kept', async () => {
-    const dir = mkdtempSync(join(tmpdir(), 'velmora-logo-'));
-    try {
-      const path = join(dir, 'logo.png');
-      writeFileSync(path, Buffer.alloc(64, 7));
-      await start();
-      await harness.page.evaluate(() => {
-        const input = document.createElement('input');
-        input.type = 'file';
-        input.id = 'chooser';
-        document.body.append(input);
-      });
-      await harness.page.setInputFiles('#chooser', path);
-      assert.equal(await harness.page.evaluate(() => document.getElementById('chooser').files[0].size), 64);
-      // Changed on disk after it was chosen, so the web view refuses to read the old snapshot.
-      writeFileSync(path, Buffer.alloc(10, 1));
+    await start();
+    await withStaleFile(harness.page, 'logo.png', async () => {
       await harness.page.evaluate(async () => {
-        const file = document.getElementById('chooser').files[0];
+        const input = document.getElementById('chooser');
+        const file = input.files[0];
+        input.remove();
         const probe = await import('/tests/browser/workbench/panel-probe.tsx');
         probe.mountRecipes({ output: { format: 'image/webp' }, watermark: { kind: 'image', layout: 'tile', image: file } });
       });
@@ -210,9 +197,7 @@ describe('RecipesPanel', () => {
       assert.equal(panel.stored, null);
       assert.deepEqual(panel.items, []);
       assert.equal(panel.name, 'with logo');
-    } finally {
-      rmSync(dir, { recursive: true, force: true });
-    }
+    });
   });
 
   it('speaks English after the language switch', async () => {
