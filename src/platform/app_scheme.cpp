@@ -3,6 +3,7 @@
 #include <QBuffer>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <cstring>
 
 #include "assets/serving.hpp"
 
@@ -18,8 +19,9 @@ void registerAppScheme() {
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 
-AppSchemeHandler::AppSchemeHandler(const assets::EmbeddedAssetTable& table, QObject* parent)
-    : QWebEngineUrlSchemeHandler(parent), table_(table) {}
+AppSchemeHandler::AppSchemeHandler(const assets::EmbeddedAssetTable& table, ByteTransfers& transfers,
+                                   QObject* parent)
+    : QWebEngineUrlSchemeHandler(parent), table_(table), transfers_(transfers) {}
 
 void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   if (job->requestUrl().host() != appHost) {
@@ -28,6 +30,19 @@ void AppSchemeHandler::requestStarted(QWebEngineUrlRequestJob* job) {
   }
   // The still-encoded path: serving decodes it by its own rules.
   const QByteArray path = job->requestUrl().path(QUrl::FullyEncoded).toUtf8();
+  if (path.startsWith(transferPathPrefix)) {
+    // Only the app's own page reads an answer, and each answer once.
+    std::optional<Bytes> bytes;
+    if (job->initiator().toString(QUrl::FullyEncoded) == appOrigin)
+      bytes =
+          transfers_.take(path.mid(static_cast<qsizetype>(std::strlen(transferPathPrefix))).toStdString());
+    if (!bytes) {
+      job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+      return;
+    }
+    job->reply("application/octet-stream", new BytesDevice(std::move(*bytes), job));
+    return;
+  }
   assets::AssetResponse response =
       assets::serveAsset(table_, std::string_view(path.constData(), path.size()));
   // The engine gives a scheme handler no status code; a 500 answer still carries its text.

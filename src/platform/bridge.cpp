@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#include "platform/app_scheme.hpp"
+
 namespace velmora::platform {
 
 namespace {
@@ -27,10 +29,16 @@ std::string stringField(const json& object, const char* name) {
   return field != object.end() && field->is_string() ? field->get<std::string>() : std::string();
 }
 
-json replyJson(std::int64_t id, const CommandResponse& response) {
+// Bytes for the app's own page wait for its XMLHttpRequest to the app's scheme; another origin
+// (the development server) gets them as base64 text.
+json replyJson(std::int64_t id, CommandResponse& response, ByteTransfers* transfers) {
   if (const auto* error = std::get_if<CommandError>(&response))
     return {{"id", id}, {"error", error->message}};
-  if (const auto* bytes = std::get_if<Bytes>(&response)) return {{"id", id}, {"bytes", base64(*bytes)}};
+  if (auto* bytes = std::get_if<Bytes>(&response)) {
+    if (transfers == nullptr) return {{"id", id}, {"bytes", base64(*bytes)}};
+    const std::size_t size = bytes->size();
+    return {{"id", id}, {"transfer", transfers->put(std::move(*bytes))}, {"size", size}};
+  }
   return {{"id", id}, {"json", std::get<json>(response)}};
 }
 
@@ -46,6 +54,17 @@ constexpr const char* pageSide = R"JS(
     return btoa(text);
   };
   const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  // Large bodies go in parts of this size, each acknowledged before the next is read.
+  const partSize = 8 << 20;
+  const fetchTransfer = (token) =>
+    new Promise((resolve, reject) => {
+      const xhr = new XMLHttpRequest();
+      xhr.open('GET', '/.transfer/' + token);
+      xhr.responseType = 'blob';
+      xhr.onload = () => (xhr.response instanceof Blob ? resolve(xhr.response) : reject('读取数据失败'));
+      xhr.onerror = () => reject('读取数据失败');
+      xhr.send();
+    });
   const bridge = new Promise((resolve) => {
     const connect = () => {
       if (typeof qt === 'undefined' || !qt.webChannelTransport) return setTimeout(connect, 0);
@@ -57,7 +76,8 @@ constexpr const char* pageSide = R"JS(
           if (!call) return;
           pending.delete(reply.id);
           if ('error' in reply) call.reject(reply.error);
-          else if ('bytes' in reply) call.resolve(fromBase64(reply.bytes));
+          else if ('transfer' in reply) fetchTransfer(reply.transfer).then(call.resolve, call.reject);
+          else if ('bytes' in reply) call.resolve(new Blob([fromBase64(reply.bytes)]));
           else call.resolve(reply.json);
         });
         resolve(host);
@@ -65,15 +85,37 @@ constexpr const char* pageSide = R"JS(
     };
     connect();
   });
+  const asBlob = (args) => {
+    if (args instanceof Blob) return args;
+    if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) return new Blob([args]);
+    return null;
+  };
+  const partOf = async (body, from) => toBase64(new Uint8Array(await body.slice(from, from + partSize).arrayBuffer()));
+  // Every part but the last; the last travels with the call itself.
+  const sendParts = async (host, id, body) => {
+    for (let from = 0; from + partSize < body.size; from += partSize) {
+      const part = JSON.stringify({ id, key, total: body.size, part: await partOf(body, from) });
+      const taken = await new Promise((done) => host.appendBody(part, done));
+      if (!taken) throw '数据过大';
+    }
+    return body.size > partSize ? Math.floor((body.size - 1) / partSize) * partSize : 0;
+  };
   const invoke = (command, args = {}, options = {}) =>
     new Promise((resolve, reject) => {
       const id = nextId++;
       const request = { id, key, command, headers: options.headers ?? {} };
-      if (args instanceof ArrayBuffer) request.body = toBase64(new Uint8Array(args));
-      else if (ArrayBuffer.isView(args)) request.body = toBase64(new Uint8Array(args.buffer, args.byteOffset, args.byteLength));
-      else request.args = args;
-      pending.set(id, { resolve, reject });
-      bridge.then((host) => host.invoke(JSON.stringify(request)));
+      const body = asBlob(args);
+      if (body === null) request.args = args;
+      const send = async (host) => {
+        if (body !== null) {
+          const last = await sendParts(host, id, body);
+          request.body = await partOf(body, last);
+          if (last > 0) request.total = body.size;
+        }
+        pending.set(id, { resolve, reject });
+        host.invoke(JSON.stringify(request));
+      };
+      bridge.then(send).catch(reject);
     });
   Object.defineProperty(window, 'velmoraNative', {
     value: Object.freeze({ os: 'linux', invoke }),
@@ -86,8 +128,9 @@ constexpr const char* pageSide = R"JS(
 
 }  // namespace
 
-Bridge::Bridge(CommandDispatcher& dispatcher, std::string windowLabel, QObject* parent)
-    : QObject(parent), dispatcher_(dispatcher), windowLabel_(std::move(windowLabel)) {}
+Bridge::Bridge(CommandDispatcher& dispatcher, ByteTransfers& transfers, std::string windowLabel,
+               QObject* parent)
+    : QObject(parent), dispatcher_(dispatcher), transfers_(transfers), windowLabel_(std::move(windowLabel)) {}
 
 void Bridge::invoke(const QString& request) {
   const json call = json::parse(request.toStdString(), nullptr, false);
@@ -101,15 +144,26 @@ void Bridge::invoke(const QString& request) {
   }
   CommandPayload payload = json::object();
   if (call.contains("body") && call["body"].is_string()) {
-    payload = RawBody{fromBase64(call["body"].get<std::string>()), headers};
+    Bytes last = fromBase64(call["body"].get<std::string>());
+    // A body sent in parts: the earlier parts are gathered already and must add up.
+    Bytes bytes = call.contains("total") ? transfers_.takeBody(id) : Bytes();
+    if (call.contains("total") && (!call["total"].is_number_unsigned() ||
+                                   bytes.size() + last.size() != call["total"].get<std::uint64_t>())) {
+      bytes.clear();
+      last.clear();
+    }
+    bytes.insert(bytes.end(), last.begin(), last.end());
+    payload = RawBody{std::move(bytes), headers};
   } else if (call.contains("args")) {
     payload = call["args"];
   }
   const QPointer<Bridge> self(this);
+  ByteTransfers* transfers = origin_ == appOrigin ? &transfers_ : nullptr;
   dispatcher_.dispatch({stringField(call, "key"), stringField(call, "command"), windowLabel_, windowLabel_,
                         origin_, std::move(payload), std::move(headers)},
-                       [self, id](CommandResponse response) {
-                         const QString text = QString::fromStdString(replyJson(id, response).dump());
+                       [self, id, transfers](CommandResponse response) {
+                         const QString text =
+                             QString::fromStdString(replyJson(id, response, transfers).dump());
                          // Answers may come from a worker thread; the signal goes out on the bridge's thread.
                          QMetaObject::invokeMethod(
                              self.data(),
@@ -118,6 +172,16 @@ void Bridge::invoke(const QString& request) {
                              },
                              Qt::QueuedConnection);
                        });
+}
+
+bool Bridge::appendBody(const QString& part) {
+  const json call = json::parse(part.toStdString(), nullptr, false);
+  if (!call.is_object() || !call.contains("id") || !call["id"].is_number_integer() ||
+      !call.contains("total") || !call["total"].is_number_unsigned() || !call.contains("part") ||
+      !call["part"].is_string())
+    return false;
+  return transfers_.append(call["id"].get<std::int64_t>(), call["total"].get<std::uint64_t>(),
+                           fromBase64(call["part"].get<std::string>()));
 }
 
 QString bridgeScript(const std::string& invokeKey, const std::vector<std::string>& extraScripts) {

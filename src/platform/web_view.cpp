@@ -59,7 +59,8 @@ WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, 
   profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("EBWebView"));
   profile_->setPersistentStoragePath(QString::fromStdString(data.string()));
   profile_->setCachePath(QString::fromStdString((data / "Cache").string()));
-  profile_->installUrlSchemeHandler(appScheme, new AppSchemeHandler(context.assets, profile_.get()));
+  profile_->installUrlSchemeHandler(appScheme,
+                                    new AppSchemeHandler(context.assets, transfers_, profile_.get()));
   acceptDownloads(*profile_);
 
   QWebEngineSettings* settings = profile_->settings();
@@ -78,7 +79,7 @@ WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, 
 
   view_ = std::make_unique<QWebEngineView>();
   page_ = std::make_unique<ShellPage>(profile_.get(), originOf(startUrl_), nullptr);
-  bridge_ = std::make_unique<Bridge>(dispatcher, windowLabel, nullptr);
+  bridge_ = std::make_unique<Bridge>(dispatcher, transfers_, windowLabel, nullptr);
   // Calls carry the origin of the page that is shown when they arrive.
   QObject::connect(page_.get(), &QWebEnginePage::urlChanged, bridge_.get(),
                    [bridge = bridge_.get()](const QUrl& url) {

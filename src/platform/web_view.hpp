@@ -52,6 +52,8 @@ class WebView {
 
  private:
   QUrl startUrl_;
+  // Outlives the profile's scheme handler and the bridge, which both use it.
+  ByteTransfers transfers_;
   std::unique_ptr<QWebEngineProfile> profile_;
   std::unique_ptr<QWebEngineView> view_;
   std::unique_ptr<ShellPage> page_;

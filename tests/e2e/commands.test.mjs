@@ -29,7 +29,7 @@ function call(command, { args, bytes, headers } = {}) {
       try {
         const payload = bytes ? new Uint8Array(bytes) : args;
         const value = await window.velmoraNative.invoke(command, payload, { headers });
-        return { ok: true, value: value instanceof Uint8Array ? { bytes: Array.from(value) } : value };
+        return { ok: true, value: value instanceof Blob ? { bytes: Array.from(new Uint8Array(await value.arrayBuffer())) } : value };
       } catch (error) {
         return { ok: false, error };
       }

@@ -10,8 +10,7 @@ export async function saveResultsToFolder(results: readonly ProcessResult[]): Pr
   const folder = await openNativeDialog({ directory: true, multiple: false, title: '选择保存位置' });
   if (typeof folder !== 'string') return null;
   for (const result of results) {
-    const bytes = new Uint8Array(await result.blob.arrayBuffer());
-    await writeFile(await joinPath(folder, result.name), bytes);
+    await writeFile(await joinPath(folder, result.name), result.blob);
   }
   return folder;
 }

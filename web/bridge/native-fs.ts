@@ -20,20 +20,17 @@ export async function joinPath(folder: string, name: string): Promise<string> {
   return answer;
 }
 
-/** The whole file; the shell answers raw bytes or, equally, a list of byte values. */
-export async function readFile(path: string): Promise<Uint8Array<ArrayBuffer>> {
+/** The whole file as a Blob, which keeps a large file out of the script's heap. */
+export async function readFile(path: string): Promise<Blob> {
   const answer = await invoke('plugin:fs|read_file', { path });
-  if (answer instanceof Uint8Array) {
-    return answer.buffer instanceof ArrayBuffer
-      ? new Uint8Array(answer.buffer, answer.byteOffset, answer.byteLength)
-      : answer.slice();
-  }
-  if (answer instanceof ArrayBuffer) return new Uint8Array(answer);
-  if (Array.isArray(answer)) return Uint8Array.from(answer as number[]);
+  if (answer instanceof Blob) return answer;
+  // A host that answers bytes inline: raw bytes or, equally, a list of byte values.
+  if (answer instanceof Uint8Array || answer instanceof ArrayBuffer) return new Blob([answer as Uint8Array<ArrayBuffer>]);
+  if (Array.isArray(answer)) return new Blob([Uint8Array.from(answer as number[])]);
   throw new Error('unexpected read_file answer');
 }
 
 /** Creates the file or replaces its whole content. */
-export async function writeFile(path: string, bytes: Uint8Array): Promise<void> {
+export async function writeFile(path: string, bytes: Blob): Promise<void> {
   await invoke('plugin:fs|write_file', bytes, { headers: { path: encodeURIComponent(path) } });
 }

@@ -2,11 +2,12 @@
 //
 // The shell's bridge script defines `window.velmoraNative` before any page script runs:
 //   invoke(command, payload, options?) -> Promise of the answer
-// `payload` is an argument record, or a Uint8Array that travels as the raw body; `options.headers`
-// carries text headers. The script adds the launch's key to every call. The promise rejects with the
-// shell's error text; a raw-bytes answer arrives as a Uint8Array.
+// `payload` is an argument record, or a Blob or Uint8Array that travels as the raw body (in parts,
+// so a large file never becomes one message); `options.headers` carries text headers. The script
+// adds the launch's key to every call. The promise rejects with the shell's error text; a raw-bytes
+// answer arrives as a Blob.
 
-export type InvokePayload = Readonly<Record<string, unknown>> | Uint8Array;
+export type InvokePayload = Readonly<Record<string, unknown>> | Uint8Array | Blob;
 
 export interface InvokeOptions {
   headers?: Readonly<Record<string, string>>;

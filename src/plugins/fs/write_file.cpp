@@ -83,8 +83,11 @@ void writeFile(const std::filesystem::path& file, std::string_view shownPath, co
 void writeFileCommand(const platform::CommandPayload& body, const Headers& headers,
                       const app::Scope& fsScope) {
   const std::string text = headerPath(headers);
-  const Bytes content = bodyBytes(body);
-  writeFile(scopedPath(text, fsScope), text, content, parseWriteOptions(headers));
+  // A raw body is written where it lies: a large file is not copied first.
+  const auto* raw = std::get_if<platform::RawBody>(&body);
+  const Bytes listed = raw == nullptr ? bodyBytes(body) : Bytes();
+  writeFile(scopedPath(text, fsScope), text, raw == nullptr ? listed : raw->bytes,
+            parseWriteOptions(headers));
 }
 
 }  // namespace velmora::plugins

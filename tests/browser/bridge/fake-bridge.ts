@@ -20,9 +20,11 @@ export function installFakeBridge(): void {
     os: 'linux',
     async invoke(command: string, payload?: InvokePayload, options?: InvokeOptions) {
       const body =
-        payload instanceof Uint8Array
-          ? { bytes: await base64Of(new Blob([payload as Uint8Array<ArrayBuffer>])) }
-          : { args: payload };
+        payload instanceof Blob
+          ? { bytes: await base64Of(payload) }
+          : payload instanceof Uint8Array
+            ? { bytes: await base64Of(new Blob([payload as Uint8Array<ArrayBuffer>])) }
+            : { args: payload };
       const reply = await window.fakeShell(command, body, options ?? {});
       if (reply.error !== undefined) throw reply.error;
       if (reply.bytes !== undefined) return Uint8Array.from(atob(reply.bytes), (c) => c.charCodeAt(0));
