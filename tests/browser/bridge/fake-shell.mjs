@@ -4,7 +4,8 @@ import { readdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 
 export async function attachFakeShell(page) {
-  const shell = { calls: [], dialogAnswers: [], failingReads: new Set() };
+  // `dialogGate`, when set, is a promise each dialog waits for before it answers (a user still choosing).
+  const shell = { calls: [], dialogAnswers: [], failingReads: new Set(), dialogGate: null };
   const answer = (command, body, options) => {
     const args = body.args ?? {};
     switch (command) {
@@ -28,8 +29,9 @@ export async function attachFakeShell(page) {
         return { error: `Command ${command} not allowed by ACL` };
     }
   };
-  await page.exposeFunction('fakeShell', (command, body, options) => {
+  await page.exposeFunction('fakeShell', async (command, body, options) => {
     shell.calls.push({ command, args: body.args, headers: options.headers });
+    if (command === 'plugin:dialog|open' && shell.dialogGate !== null) await shell.dialogGate;
     try {
       return answer(command, body, options);
     } catch (error) {

@@ -28,10 +28,14 @@ export function DropZone({ onFiles }: DropZoneProps) {
     setOver(false);
     onFiles(Array.from(event.dataTransfer.files));
   };
+  // As a native button: Enter acts on press, Space on release (its press only keeps the page from scrolling).
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
     if (event.key !== 'Enter' && event.key !== ' ') return;
     event.preventDefault();
-    openChooser();
+    if (event.key === 'Enter') openChooser();
+  };
+  const onKeyUp = (event: KeyboardEvent<HTMLDivElement>) => {
+    if (event.key === ' ') openChooser();
   };
   const onChosen = (event: ChangeEvent<HTMLInputElement>) => {
     const files = Array.from(event.currentTarget.files ?? []);
@@ -47,6 +51,7 @@ export function DropZone({ onFiles }: DropZoneProps) {
       tabIndex={0}
       onClick={openChooser}
       onKeyDown={onKeyDown}
+      onKeyUp={onKeyUp}
       onDragOver={onDragOver}
       onDragLeave={onDragLeave}
       onDrop={onDrop}

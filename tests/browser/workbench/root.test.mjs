@@ -1,0 +1,145 @@
+import assert from 'node:assert/strict';
+import { mkdirSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { after, before, beforeEach, describe, it } from 'node:test';
+import { listedFiles, makeFiles, openWorkbench } from './workbench-page.mjs';
+
+const FIXED_LABELS = ['素材', '画布', '处理参数', 'Language'];
+const HAN = /\p{Script=Han}/u;
+
+/** Every text a person meets on the page: visible text, tooltips and accessibility labels (fixed ones aside). */
+function pageTexts(page) {
+  return page.evaluate((fixed) => {
+    const texts = document.body.innerText.split('\n').filter((line) => line.trim() !== '');
+    for (const element of document.querySelectorAll('[title], [aria-label]')) {
+      for (const attribute of ['title', 'aria-label']) {
+        const value = element.getAttribute(attribute);
+        if (value !== null && !fixed.includes(value)) texts.push(value);
+      }
+    }
+    return texts;
+  }, FIXED_LABELS);
+}
+
+describe('the workbench page', () => {
+  let built;
+  let files;
+  before(async () => {
+    built = await openWorkbench();
+    files = makeFiles({ 'a.jpg': { width: 40, height: 30 }, 'b.png': { width: 20, height: 20, format: 'png' } });
+  });
+  after(() => built.close());
+  beforeEach(() => built.reset());
+
+  it('is laid out as a top bar, three labelled panes and a footer', async () => {
+    const layout = await built.page.evaluate(() => ({
+      lang: document.documentElement.lang,
+      title: document.title,
+      description: document.querySelector('meta[name="description"]').content,
+      brand: [document.querySelector('.brand-mark').textContent, document.querySelector('.brand h1').textContent],
+      langGroup: [document.querySelector('.lang-switch').getAttribute('role'), document.querySelector('.lang-switch').getAttribute('aria-label')],
+      panes: [...document.querySelectorAll('main.workbench > .pane')].map((p) => [p.tagName.toLowerCase(), p.dataset.pane, p.getAttribute('aria-label'), p.querySelector('.pane-head h2').textContent]),
+      footer: document.querySelector('footer.app-footer').textContent,
+      buttonTypes: [...new Set([...document.querySelectorAll('button')].map((b) => b.type))],
+      nativeButtons: document.querySelectorAll('[data-pane="rail"] .pane-body > button').length,
+    }));
+    assert.deepEqual(layout, {
+      lang: 'zh-CN',
+      title: 'Velmora — 本地图片批处理',
+      description: 'Velmora:加水印、旋转、格式转换、批量压缩。所有处理在本机浏览器内完成,图片不上传。',
+      brand: ['Q', 'Quorvane'],
+      langGroup: ['group', 'Language'],
+      panes: [
+        ['aside', 'rail', '素材', '素材'],
+        ['section', 'canvas', '画布', '画布'],
+        ['aside', 'sidebar', '处理参数', '批量参数'],
+      ],
+      footer: '图片像素数据永不离开设备 · 输出已自动剥离 EXIF(含 GPS)元数据',
+      buttonTypes: ['button'],
+      // Not the native host: no folder import.
+      nativeButtons: 0,
+    });
+  });
+
+  it('switches every text with the language buttons, and back', async () => {
+    const [chooser] = await Promise.all([built.page.waitForEvent('filechooser'), built.page.click('.dropzone')]);
+    await chooser.setFiles([files.path('a.jpg'), files.path('b.png')]);
+    const chinese = await pageTexts(built.page);
+    assert.ok(chinese.includes('拖拽图片到此处,或点击选择') && chinese.includes('移除 a.jpg'), chinese.join('|'));
+
+    await built.page.getByRole('button', { name: 'EN', exact: true }).click();
+    const english = await pageTexts(built.page);
+    // Only the Chinese language button keeps its fixed text.
+    assert.deepEqual(english.filter((text) => HAN.test(text)), ['中文']);
+    for (const text of ['Files', 'Clear', 'Drag images here, or click to browse', 'Remove a.jpg', 'Click to view & edit on canvas', 'Canvas', 'Batch settings']) {
+      assert.ok(english.includes(text), `${text} in ${english.join('|')}`);
+    }
+    assert.deepEqual(await built.page.$$eval('.lang-switch button', (b) => b.map((x) => [x.textContent, x.className])), [
+      ['中文', ''],
+      ['EN', 'active'],
+    ]);
+    // The choice outlives a reload.
+    await built.page.reload();
+    assert.equal(await built.page.textContent('.dropzone-title'), 'Drag images here, or click to browse');
+
+    await built.page.getByRole('button', { name: '中文', exact: true }).click();
+    assert.deepEqual(await pageTexts(built.page).then((t) => t.filter((x) => x === 'Files' || x === '素材')), ['素材']);
+    assert.deepEqual(built.pageErrors, []);
+  });
+});
+
+describe('the workbench on the native host', () => {
+  let built;
+  let tree;
+  before(async () => {
+    built = await openWorkbench({ native: true });
+    tree = makeFiles({ 'one.jpg': { width: 40, height: 30 }, 'sub/two.png': { width: 20, height: 20, format: 'png' }, 'notes.txt': 'x' });
+  });
+  after(() => built.close());
+  beforeEach(async () => {
+    built.shell.dialogAnswers.length = 0;
+    built.shell.dialogGate = null;
+    await built.reset();
+  });
+
+  const importButton = () => built.page.locator('[data-pane="rail"] .pane-body > button');
+
+  it('imports a folder tree into the queue, showing its busy text while the dialog is open', async () => {
+    assert.equal(await importButton().textContent(), '📁 导入文件夹(含子目录)');
+    let release;
+    built.shell.dialogGate = new Promise((resolve) => (release = resolve));
+    built.shell.dialogAnswers.push(tree.dir);
+    await importButton().click();
+    assert.equal(await importButton().textContent(), '导入中…');
+    assert.equal(await importButton().isDisabled(), true);
+    // A second click while busy starts nothing.
+    await importButton().click({ force: true });
+    release();
+    await built.page.waitForSelector('.file-list');
+    assert.equal(await importButton().textContent(), '📁 导入文件夹(含子目录)');
+    assert.equal(await importButton().isDisabled(), false);
+    assert.deepEqual(
+      (await listedFiles(built.page)).map((f) => [f.name, f.selected, f.thumb]),
+      [
+        ['two.png', true, 'img'],
+        ['one.jpg', false, 'img'],
+      ],
+    );
+    assert.equal(built.shell.calls.filter((c) => c.command === 'plugin:dialog|open').length, 1);
+  });
+
+  it('a cancelled or failing import adds nothing and frees the button', async () => {
+    await importButton().click();
+    await built.page.waitForFunction(() => document.querySelector('[data-pane="rail"] .pane-body > button').textContent.startsWith('📁'));
+    const broken = join(tree.dir, 'broken');
+    mkdirSync(broken, { recursive: true });
+    writeFileSync(join(broken, 'x.jpg'), 'x');
+    built.shell.failingReads.add(join(broken, 'x.jpg'));
+    built.shell.dialogAnswers.push(broken);
+    await importButton().click();
+    await built.page.waitForFunction(() => document.querySelector('[data-pane="rail"] .pane-body > button').textContent.startsWith('📁'));
+    assert.equal(await built.page.locator('.file-list').count(), 0);
+    assert.equal(await importButton().isDisabled(), false);
+    built.shell.failingReads.clear();
+  });
+});

@@ -1,0 +1,82 @@
+// The built page with the workbench mounted, and real image files on disk for its chooser and drops.
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readFileSync, writeFileSync } from 'node:fs';
+import { join } from 'node:path';
+import { openBuiltPage } from '../built-page.mjs';
+import { attachFakeShell } from '../bridge/fake-shell.mjs';
+import { bundleForPage } from '../../e2e/native.mjs';
+import { repoRoot } from '../harness.mjs';
+
+/** The built page; with `native`, the fake shell bridge is installed before the page's script runs. */
+export async function openWorkbench({ native = false } = {}) {
+  const built = await openBuiltPage();
+  let shell = null;
+  if (native) {
+    shell = await attachFakeShell(built.page);
+    const bridge = await bundleForPage('tests/browser/bridge/fake-bridge.ts', 'fakeBridge');
+    await built.page.addInitScript({ content: `${bridge}\nfakeBridge.installFakeBridge();` });
+  }
+  // Each test starts from a fresh page in Chinese, the default language.
+  const reset = async () => {
+    await built.page.evaluate(() => localStorage.clear());
+    await built.page.reload();
+    await built.page.waitForSelector('.dropzone');
+  };
+  await reset();
+  return { ...built, shell, reset };
+}
+
+/** A folder under build/ (untracked) holding image files made by ImageMagick, and other files. */
+export function makeFiles(files) {
+  const base = join(repoRoot, 'build', 'test-files');
+  mkdirSync(base, { recursive: true });
+  const dir = mkdtempSync(join(base, 'rail-'));
+  for (const [name, spec] of Object.entries(files)) {
+    const path = join(dir, name);
+    mkdirSync(join(path, '..'), { recursive: true });
+    if (typeof spec === 'string') writeFileSync(path, spec);
+    else execFileSync('convert', ['-size', `${spec.width}x${spec.height}`, `gradient:${spec.from ?? '#ff0000'}-${spec.to ?? '#0000ff'}`, `${spec.format ?? 'jpg'}:${path}`]);
+  }
+  return { dir, path: (name) => join(dir, name), bytes: (name) => readFileSync(join(dir, name)) };
+}
+
+/** What the file list shows: per item its name, size text, badge, selection, remove button and thumbnail kind. */
+export function listedFiles(page) {
+  return page.$$eval('.file-list > li', (items) =>
+    items.map((li) => ({
+      name: li.querySelector('.file-name')?.textContent,
+      size: li.querySelector('.file-meta')?.textContent,
+      badge: li.querySelector('.file-badge')?.textContent ?? '',
+      selected: li.classList.contains('selected'),
+      removable: li.querySelector('button.icon') !== null,
+      thumb: li.querySelector('.file-thumb')?.tagName.toLowerCase(),
+    })),
+  );
+}
+
+/** Drops files on the drop zone as the web view delivers a drop: dragenter, dragover, drop with a DataTransfer. */
+export async function dropFiles(page, files) {
+  const payload = files.map(({ name, type, bytes }) => ({ name, type, base64: Buffer.from(bytes).toString('base64') }));
+  return page.evaluate(async (payload) => {
+    const zone = document.querySelector('.dropzone');
+    const transfer = new DataTransfer();
+    for (const { name, type, base64 } of payload) {
+      transfer.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name, { type }));
+    }
+    const fire = (type) => {
+      const event = new DragEvent(type, { bubbles: true, cancelable: true, dataTransfer: transfer });
+      zone.dispatchEvent(event);
+      return event.defaultPrevented;
+    };
+    // A drag's state reaches the zone's classes within a few frames.
+    const settled = async (over) => {
+      for (let frame = 0; frame < 30 && zone.classList.contains('over') !== over; frame++) await new Promise(requestAnimationFrame);
+      return zone.classList.contains('over');
+    };
+    fire('dragenter');
+    const overAllowed = fire('dragover');
+    const overClass = await settled(true);
+    const dropCancelled = fire('drop');
+    return { overAllowed, overClass, dropCancelled, overAfter: await settled(false) };
+  }, payload);
+}
