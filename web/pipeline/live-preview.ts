@@ -1,6 +1,6 @@
 // The live preview without React: its key, the options it renders with, and a scheduler that
 // waits for quiet and shows only the newest request's outcome.
-import type { ProcessOptions } from '../engine/types';
+import type { CropRect, ProcessOptions } from '../engine/types';
 import { convertHeicFile, isHeicFile } from './heic';
 import { processBatch } from './process-batch';
 import type { InputFile } from './process-file';
@@ -14,6 +14,8 @@ export interface PreviewImage {
   url: string;
   width: number;
   height: number;
+  /** The crop the image was rendered with: what it shows of the source. */
+  crop?: CropRect;
 }
 
 export interface PreviewState {
@@ -130,7 +132,9 @@ export function createPreviewScheduler(deps: PreviewSchedulerDeps): PreviewSched
     const result = report?.results[0];
     if (result !== undefined) {
       dropImage();
-      set({ image: { url: createUrl(result.blob), width: result.width, height: result.height }, busy: false, error: null });
+      const crop = request.options.crop;
+      const image = { url: createUrl(result.blob), width: result.width, height: result.height, ...(crop !== undefined && { crop }) };
+      set({ image, busy: false, error: null });
       return;
     }
     set({ ...state, busy: false, error: failure ?? report?.errors[0]?.message ?? request.renderFailedText });

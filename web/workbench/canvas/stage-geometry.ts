@@ -5,6 +5,7 @@ import { composeCrop } from '../../engine/geometry';
 import { clampUnit } from '../../engine/rounding';
 import type { CropRect, MosaicSpec, ProcessOptions, WatermarkSpec } from '../../engine/types';
 import { DEFAULT_LOGO_SCALE, DEFAULT_OPACITY } from '../../engine/watermark-geometry';
+import type { TextKey } from '../../i18n/zh-strings';
 import type { FileEdit } from '../../pipeline/types';
 
 export const clamp01 = clampUnit;
@@ -53,7 +54,7 @@ export function pointerFraction(pointer: Point, origin: Point, box: ImageBox | u
 
 export interface CropRatioPreset {
   value: string;
-  labelKey: string;
+  labelKey: TextKey;
 }
 
 export const cropRatioPresets: readonly CropRatioPreset[] = [
@@ -102,9 +103,20 @@ export const MIN_OUTLINE_SIDE = 0.005;
 
 export const isLargeEnough = (rect: CropRect, side: number): boolean => rect.width >= side && rect.height >= side;
 
-/** The drawn rectangle is a part of what is shown, which is the current crop when there is one. */
-export function cropAfterDrag(current: CropRect | undefined, drawn: CropRect): CropRect {
-  return current === undefined ? drawn : composeCrop(current, drawn);
+/** The drawn rectangle is a part of what is shown, which is the crop the shown image was made with. */
+export function cropAfterDrag(shownCrop: CropRect | undefined, drawn: CropRect): CropRect {
+  return shownCrop === undefined ? drawn : composeCrop(shownCrop, drawn);
+}
+
+/** Where `crop` of the source lies on an image that shows `shownCrop` of it. */
+export function cropOnShown(shownCrop: CropRect | undefined, crop: CropRect): CropRect {
+  if (shownCrop === undefined || shownCrop.width === 0 || shownCrop.height === 0) return crop;
+  return {
+    x: (crop.x - shownCrop.x) / shownCrop.width,
+    y: (crop.y - shownCrop.y) / shownCrop.height,
+    width: crop.width / shownCrop.width,
+    height: crop.height / shownCrop.height,
+  };
 }
 
 export function mosaicAfterDrag(current: MosaicSpec | undefined, drawn: CropRect): MosaicSpec {

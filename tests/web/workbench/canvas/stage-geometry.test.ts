@@ -3,6 +3,7 @@ import type { CropRect, ProcessOptions, WatermarkSpec } from '../../../../web/en
 import type { FileEdit } from '../../../../web/pipeline/types';
 import {
   cropAfterDrag,
+  cropOnShown,
   dragRect,
   handleFontPx,
   handleLogoPx,
@@ -96,6 +97,19 @@ describe('cropAfterDrag and mosaicAfterDrag', () => {
   it('composes a rectangle drawn on an already cropped view', () => {
     const current = { x: 0.5, y: 0.5, width: 0.5, height: 0.5 };
     close(cropAfterDrag(current, { x: 0, y: 0, width: 0.5, height: 0.5 }), { x: 0.5, y: 0.5, width: 0.25, height: 0.25 });
+  });
+
+  it.each([
+    [{ x: 0.5, y: 0.5, width: 0.5, height: 0.5 }, { x: 0.1, y: 0.6, width: 0.8, height: 0.2 }],
+    [{ x: 0, y: 0, width: 1, height: 1 }, { x: 0.25, y: 0.25, width: 0.5, height: 0.5 }],
+    [{ x: 0.2, y: 0.1, width: 0.3, height: 0.6 }, { x: 0, y: 0, width: 1, height: 1 }],
+  ])('places a crop on an image showing %o where the drawn rectangle was', (shown, drawn) => {
+    close(cropOnShown(shown, cropAfterDrag(shown, drawn)), drawn);
+  });
+
+  it('places a crop on the source itself unchanged', () => {
+    const crop = { x: 0.1, y: 0.2, width: 0.3, height: 0.4 };
+    expect(cropOnShown(undefined, crop)).toEqual(crop);
   });
 
   const region = { x: 0.1, y: 0.1, width: 0.2, height: 0.2 };
