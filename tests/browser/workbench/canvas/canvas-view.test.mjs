@@ -2,6 +2,7 @@ import assert from 'node:assert/strict';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
+import { heicFixtures } from '../../fixtures.mjs';
 import { openHarness, reactPackages, repoRoot } from '../../harness.mjs';
 
 const shots = join(repoRoot, 'build', 'screenshots', 'canvas');
@@ -279,6 +280,27 @@ describe('the live preview through the real engine', () => {
     await page.waitForTimeout(800);
     assert.equal(await page.locator('.compare > img').count(), 0);
     assert.equal(await page.evaluate(() => globalThis.liveUrls.size), 0);
+  });
+
+  it('previews a HEIC photo through the converter, and again after a change', async () => {
+    await start();
+    const { opaque, corrupt } = heicFixtures();
+    await probe(
+      (p, { opaque, corrupt }) => {
+        const file = (b64, name) => new File([Uint8Array.from(atob(b64), (c) => c.charCodeAt(0))], name, { type: '' });
+        p.addFiles([file(opaque, 'photo.HEIC'), file(corrupt, 'broken.heic')]);
+      },
+      { opaque, corrupt },
+    );
+    await waitPreview();
+    assert.match(await page.locator('.canvas-meta').textContent(), /实时 40×30/);
+    await probe((p) => p.set({ options: { ...p.state().options, transform: { rotate: 90 } } }));
+    await page.waitForFunction(() => document.querySelector('.canvas-meta')?.textContent.includes('实时 30×40'));
+    // A HEIC that does not convert: the run job's text, the last good image kept.
+    await probe((p) => p.set({ selectedIndex: 1 }));
+    await page.waitForSelector('.rendering-hint:has-text("⚠")');
+    assert.equal(await page.locator('.rendering-hint').textContent(), '⚠ HEIC 解码失败,请改用 JPG/PNG');
+    assert.match(await page.locator('.canvas-meta').textContent(), /实时 30×40/);
   });
 
   it('holds at most one preview URL and revokes every URL when the canvas goes away', async () => {
