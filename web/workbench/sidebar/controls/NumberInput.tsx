@@ -10,6 +10,7 @@ interface NumberInputProps {
   max?: number;
   step?: number;
   placeholder?: string;
+  disabled?: boolean;
 }
 
 /**
@@ -17,7 +18,7 @@ interface NumberInputProps {
  * keeps the text as typed, so an entry the owner does not store (or stores differently) does
  * not jump under the caret. Leaving the field shows the stored number again.
  */
-export function NumberInput({ id, value, onEntry, min, max, step, placeholder }: NumberInputProps) {
+export function NumberInput({ id, value, onEntry, min, max, step, placeholder, disabled }: NumberInputProps) {
   const [draft, setDraft] = useState<string | null>(null);
   return (
     <input
@@ -27,6 +28,7 @@ export function NumberInput({ id, value, onEntry, min, max, step, placeholder }:
       max={max}
       step={step}
       placeholder={placeholder}
+      disabled={disabled}
       value={draft ?? (value === undefined ? '' : String(value))}
       onChange={(event) => {
         const typed = event.currentTarget.valueAsNumber;

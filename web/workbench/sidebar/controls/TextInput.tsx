@@ -4,8 +4,9 @@ interface TextInputProps {
   /** The whole text at each keystroke, untrimmed. */
   onText: (text: string) => void;
   placeholder?: string;
+  disabled?: boolean;
 }
 
-export function TextInput({ id, value, onText, placeholder }: TextInputProps) {
-  return <input type="text" id={id} value={value ?? ''} placeholder={placeholder} onChange={(event) => onText(event.currentTarget.value)} />;
+export function TextInput({ id, value, onText, placeholder, disabled }: TextInputProps) {
+  return <input type="text" id={id} value={value ?? ''} placeholder={placeholder} disabled={disabled} onChange={(event) => onText(event.currentTarget.value)} />;
 }

@@ -6,6 +6,11 @@ import type { FileEdit } from '../../../pipeline/types';
 import { defaultPointWatermark, movableImageWatermark } from '../../canvas/movable-watermark';
 import { hasLogo, mosaicRegionCount } from '../../canvas/stage-geometry';
 import type { CanvasTool } from '../../state/types';
+import { Field } from '../controls/Field';
+import { NumberInput } from '../controls/NumberInput';
+import { SegButtons } from '../controls/SegButtons';
+import { Slider } from '../controls/Slider';
+import { TextInput } from '../controls/TextInput';
 
 export interface RefineToolsPanelProps {
   tool: CanvasTool;
@@ -15,11 +20,8 @@ export interface RefineToolsPanelProps {
   disabled: boolean;
 }
 
-// Typed numbers are stored as typed; an emptied field is 0.
-const typedNumber = (event: ChangeEvent<HTMLInputElement>): number => {
-  const value = Number(event.currentTarget.value);
-  return Number.isFinite(value) ? value : 0;
-};
+// A typed number is stored as typed, out of bounds too; an emptied field is 0.
+const typed = (value: number | null): number => value ?? 0;
 const percentOf = (fraction: number): number => roundHalfUp(fraction * 100);
 
 /** The selected file's crop, mosaic and movable-watermark settings that are not drawn on the canvas. */
@@ -30,74 +32,50 @@ export function RefineToolsPanel({ tool, edit, onChange, disabled }: RefineTools
     return (
       <>
         <p className="field-hint">{t('single.cropHint')}</p>
-        <div className="field">
-          <label>{t('single.currentCrop')}</label>
-          <button type="button" disabled={disabled || edit?.crop === undefined} onClick={() => onChange({ crop: undefined })}>
+        <Field label={t('single.currentCrop')}>
+          <button type="button" disabled={disabled || edit?.crop == null} onClick={() => onChange({ crop: undefined })}>
             {t('single.clearCrop')}
           </button>
-        </div>
+        </Field>
       </>
     );
   }
 
   if (tool === 'mosaic') {
     const current = edit?.mosaic;
-    const blur = current?.mode === 'blur';
+    const mode = current?.mode === 'blur' ? 'blur' : 'pixelate';
     const setMosaic = (member: Partial<MosaicSpec>): void => onChange({ mosaic: { mode: 'pixelate', regions: [], ...current, ...member } });
     const regions = mosaicRegionCount(edit ?? undefined);
+    const modes = [
+      { value: 'pixelate', label: t('single.pixelate') },
+      { value: 'blur', label: t('single.blurMode') },
+    ];
     return (
       <>
         <p className="field-hint">{t('single.mosaicHint')}</p>
-        <div className="field">
-          <label>{t('single.mosaicMode')}</label>
-          <div className="seg-col">
-            <button type="button" className={blur ? undefined : 'active'} disabled={disabled} onClick={() => setMosaic({ mode: 'pixelate' })}>
-              {t('single.pixelate')}
-            </button>
-            <button type="button" className={blur ? 'active' : undefined} disabled={disabled} onClick={() => setMosaic({ mode: 'blur' })}>
-              {t('single.blurMode')}
-            </button>
-          </div>
-        </div>
-        {blur ? (
-          <div className="field">
-            <label htmlFor="mosaic-blur">{t('single.blurRadius')}</label>
-            <input
-              id="mosaic-blur"
-              type="number"
-              min={2}
-              max={60}
-              value={current?.blurRadius ?? 8}
-              disabled={disabled}
-              onChange={(event) => setMosaic({ blurRadius: typedNumber(event) })}
-            />
-          </div>
+        <Field label={t('single.mosaicMode')}>
+          <SegButtons buttons={modes} active={mode} disabled={disabled} onPick={(picked) => setMosaic({ mode: picked })} />
+        </Field>
+        {mode === 'blur' ? (
+          <Field htmlFor="mosaic-blur" label={t('single.blurRadius')}>
+            <NumberInput id="mosaic-blur" min={2} max={60} value={current?.blurRadius ?? 8} disabled={disabled} onEntry={(v) => setMosaic({ blurRadius: typed(v) })} />
+          </Field>
         ) : (
-          <div className="field">
-            <label htmlFor="mosaic-pixel">{t('single.pixelSize')}</label>
-            <input
-              id="mosaic-pixel"
-              type="number"
-              min={2}
-              max={80}
-              value={current?.pixelSize ?? 24}
-              disabled={disabled}
-              onChange={(event) => setMosaic({ pixelSize: typedNumber(event) })}
-            />
-          </div>
+          <Field htmlFor="mosaic-pixel" label={t('single.pixelSize')}>
+            <NumberInput id="mosaic-pixel" min={2} max={80} value={current?.pixelSize ?? 24} disabled={disabled} onEntry={(v) => setMosaic({ pixelSize: typed(v) })} />
+          </Field>
         )}
-        <div className="field">
-          <label>{t('single.selected', { n: regions })}</label>
+        <Field label={t('single.selected', { n: regions })}>
           <button type="button" disabled={disabled || regions === 0} onClick={() => onChange({ mosaic: undefined })}>
             {t('single.clearMosaic')}
           </button>
-        </div>
+        </Field>
       </>
     );
   }
 
   const w = edit?.watermark;
-  if (w === undefined) {
+  if (w == null) {
     return (
       <>
         <p className="field-hint">{t('single.wmAddHint')}</p>
@@ -110,7 +88,14 @@ export function RefineToolsPanel({ tool, edit, onChange, disabled }: RefineTools
     );
   }
 
-  const isImage = w.kind === 'image';
+  const kind = w.kind === 'image' ? 'image' : 'text';
+  const kinds = [
+    { value: 'text', label: t('single.text') },
+    { value: 'image', label: t('single.imageLogo') },
+  ];
+  // Either button replaces the whole watermark; a logo is the one thing an image switch keeps.
+  const pickKind = (picked: string): void =>
+    onChange({ watermark: picked === 'image' ? movableImageWatermark(kind === 'image' ? w.image : null) : { ...defaultPointWatermark } });
   const set = (member: Partial<WatermarkSpec>): void => onChange({ watermark: { ...w, ...member } });
   const chooseLogo = (event: ChangeEvent<HTMLInputElement>): void => {
     const chosen = event.currentTarget.files?.[0];
@@ -118,53 +103,33 @@ export function RefineToolsPanel({ tool, edit, onChange, disabled }: RefineTools
     event.currentTarget.value = '';
     if (chosen !== undefined) set({ image: chosen });
   };
+  const scale = percentOf(w.scale ?? 0.2);
+  const opacity = percentOf(w.opacity ?? 0.5);
   return (
     <>
       <p className="field-hint">{t('single.wmDragHint')}</p>
-      <div className="field">
-        <label>{t('single.wmType')}</label>
-        <div className="seg-col">
-          <button type="button" className={isImage ? undefined : 'active'} disabled={disabled} onClick={() => onChange({ watermark: { ...defaultPointWatermark } })}>
-            {t('single.text')}
-          </button>
-          <button
-            type="button"
-            className={isImage ? 'active' : undefined}
-            disabled={disabled}
-            onClick={() => onChange({ watermark: movableImageWatermark(isImage ? w.image : null) })}
-          >
-            {t('single.imageLogo')}
-          </button>
-        </div>
-      </div>
-      {isImage ? (
+      <Field label={t('single.wmType')}>
+        <SegButtons buttons={kinds} active={kind} disabled={disabled} onPick={pickKind} />
+      </Field>
+      {kind === 'image' ? (
         <div className="field">
           <label htmlFor="swm-logo">{t('single.wmLogo')}</label>
           <input id="swm-logo" type="file" accept="image/png,image/webp,image/jpeg" disabled={disabled} onChange={chooseLogo} />
           {hasLogo(w) ? null : <p className="field-hint">{t('single.wmLogoMissing')}</p>}
           <label htmlFor="swm-scale">
-            {t('single.wmScale')} <b>{percentOf(w.scale ?? 0.2)}%</b>
+            {t('single.wmScale')} <b>{scale}%</b>
           </label>
-          <input
-            id="swm-scale"
-            type="range"
-            min={2}
-            max={60}
-            value={percentOf(w.scale ?? 0.2)}
-            disabled={disabled}
-            onChange={(event) => set({ scale: Number(event.currentTarget.value) / 100 })}
-          />
+          <Slider id="swm-scale" min={2} max={60} step={1} value={scale} disabled={disabled} onValue={(v) => set({ scale: v / 100 })} />
         </div>
       ) : (
         <>
-          <div className="field">
-            <label htmlFor="swm-text">{t('single.wmTextLabel')}</label>
-            <input id="swm-text" type="text" value={w.text ?? ''} disabled={disabled} onChange={(event) => set({ text: event.currentTarget.value })} />
-          </div>
+          <Field htmlFor="swm-text" label={t('single.wmTextLabel')}>
+            <TextInput id="swm-text" value={w.text} disabled={disabled} onText={(text) => set({ text })} />
+          </Field>
           <div className="field two-col">
             <div>
               <label htmlFor="swm-size">{t('single.wmFontSize')}</label>
-              <input id="swm-size" type="number" min={4} value={w.fontSize ?? 0} disabled={disabled} onChange={(event) => set({ fontSize: typedNumber(event) })} />
+              <NumberInput id="swm-size" min={4} value={w.fontSize} disabled={disabled} onEntry={(v) => set({ fontSize: typed(v) })} />
             </div>
             <div>
               <label htmlFor="swm-color">{t('single.wmColor')}</label>
@@ -173,24 +138,12 @@ export function RefineToolsPanel({ tool, edit, onChange, disabled }: RefineTools
           </div>
         </>
       )}
-      <div className="field">
-        <label htmlFor="swm-opacity">
-          {t('single.opacity')} <b>{percentOf(w.opacity ?? 0.5)}%</b>
-        </label>
-        <input
-          id="swm-opacity"
-          type="range"
-          min={0}
-          max={100}
-          value={percentOf(w.opacity ?? 0.5)}
-          disabled={disabled}
-          onChange={(event) => set({ opacity: Number(event.currentTarget.value) / 100 })}
-        />
-      </div>
-      <div className="field">
-        <label htmlFor="swm-angle">{t('single.angle')}</label>
-        <input id="swm-angle" type="number" min={-180} max={180} value={w.angle ?? 0} disabled={disabled} onChange={(event) => set({ angle: typedNumber(event) })} />
-      </div>
+      <Field htmlFor="swm-opacity" label={t('single.opacity')} value={`${opacity}%`}>
+        <Slider id="swm-opacity" min={0} max={100} step={1} value={opacity} disabled={disabled} onValue={(v) => set({ opacity: v / 100 })} />
+      </Field>
+      <Field htmlFor="swm-angle" label={t('single.angle')}>
+        <NumberInput id="swm-angle" min={-180} max={180} value={w.angle ?? 0} disabled={disabled} onEntry={(v) => set({ angle: typed(v) })} />
+      </Field>
       <div className="field">
         <button type="button" disabled={disabled} onClick={() => onChange({ watermark: undefined })}>
           {t('single.removeWatermark')}
