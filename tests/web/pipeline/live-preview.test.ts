@@ -173,6 +173,20 @@ describe('the preview scheduler', () => {
     expect(s.alive.size).toBe(1);
   });
 
+  it('remembers the crop each shown image was rendered with', async () => {
+    const s = scripted();
+    s.scheduler.request({ ...request(fileA), options: { ...options, crop } });
+    await vi.advanceTimersByTimeAsync(250);
+    s.renders[0].settle.resolve(ok('a'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(s.last()?.image?.crop).toEqual(crop);
+    s.scheduler.request(request(fileA));
+    await vi.advanceTimersByTimeAsync(250);
+    s.renders[1].settle.resolve(ok('b'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(s.last()?.image).not.toHaveProperty('crop');
+  });
+
   it('uses the fallback text of the language the request was made in', async () => {
     const s = scripted();
     s.scheduler.request(request(fileA, 'r', { renderFailedText: 'Live render failed', heicFailedText: 'x' }));
