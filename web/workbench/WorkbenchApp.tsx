@@ -5,6 +5,8 @@ import { FileList } from './rail/FileList';
 import { ResultsPanel } from './results/ResultsPanel';
 import { SaveSlot } from './SaveSlot';
 import { TopBar } from './TopBar';
+import { CanvasView } from './canvas/CanvasView';
+import { resultBySource, resultForFile, selectedEdit, selectedFile } from './state/selectors';
 import { useWorkbench } from './state/use-workbench';
 
 export function WorkbenchApp() {
@@ -63,10 +65,18 @@ export function WorkbenchApp() {
             )}
           </div>
           <div className="pane-body">
-            {/* CanvasView: file = selectedFile(state), result = resultForFile(resultBySource(state.report), file),
-                edit = selectedEdit(state) (state/selectors), mode, options, tool; onToolChange = handlers.setTool,
-                onCropChange / onMosaicChange / onWatermarkChange = handlers.updateEdit({ crop | mosaic | watermark }) */}
-            <div data-slot="canvas" />
+            <CanvasView
+              file={selectedFile(state)}
+              result={resultForFile(resultBySource(state.report), selectedFile(state))}
+              edit={selectedEdit(state)}
+              mode={state.mode}
+              tool={state.tool}
+              options={state.options}
+              onToolChange={handlers.setTool}
+              onCropChange={(crop) => handlers.updateEdit({ crop })}
+              onMosaicChange={(mosaic) => handlers.updateEdit({ mosaic })}
+              onWatermarkChange={(watermark) => handlers.updateEdit({ watermark })}
+            />
             {state.stitchReport !== null && <ResultsPanel report={state.stitchReport} />}
           </div>
         </section>

@@ -5,7 +5,7 @@ import { useTranslator } from '../../../i18n/use-translator';
 import type { FileEdit } from '../../../pipeline/types';
 import { defaultPointWatermark, movableImageWatermark } from '../../canvas/movable-watermark';
 import { hasLogo, mosaicRegionCount } from '../../canvas/stage-geometry';
-import type { CanvasTool } from '../../state/types';
+import type { CanvasTool, EditChange } from '../../state/types';
 import { Field } from '../controls/Field';
 import { NumberInput } from '../controls/NumberInput';
 import { SegButtons } from '../controls/SegButtons';
@@ -16,7 +16,7 @@ export interface RefineToolsPanelProps {
   tool: CanvasTool;
   edit: FileEdit | null | undefined;
   /** One member of the file's refinements, replaced; an absent value removes it. */
-  onChange(change: Partial<FileEdit>): void;
+  onChange(change: EditChange): void;
   disabled: boolean;
 }
 
