@@ -58,25 +58,33 @@ export interface PreviewRequest {
 
 export type PreviewRender = (request: PreviewRequest) => Promise<BatchReport>;
 
-/**
- * One-file renders through the batch runner. A HEIC file is converted once and the PNG kept
- * for as long as the queued file lives; a failed conversion is tried again next time.
- */
-export function createPreviewRender(convert: (file: File) => Promise<File> = convertHeicFile): PreviewRender {
+/** Converted HEIC files, kept for as long as each queued file lives. */
+export interface HeicCache {
+  pngOf(file: InputFile): Promise<InputFile>;
+}
+
+/** Each file is converted once; a failed conversion is forgotten, so the next use tries again. */
+export function createHeicCache(convert: (file: File) => Promise<File> = convertHeicFile): HeicCache {
   const converted = new WeakMap<Blob, Promise<InputFile>>();
-  const pngOf = (file: InputFile): Promise<InputFile> => {
-    const known = converted.get(file);
-    if (known !== undefined) return known;
-    const made = convert(file as File);
-    converted.set(file, made);
-    made.catch(() => converted.delete(file));
-    return made;
+  return {
+    pngOf(file) {
+      const known = converted.get(file);
+      if (known !== undefined) return known;
+      const made = convert(file as File);
+      converted.set(file, made);
+      made.catch(() => converted.delete(file));
+      return made;
+    },
   };
+}
+
+/** One-file renders through the batch runner; a HEIC file goes in as its converted PNG. */
+export function createPreviewRender(heic: HeicCache = createHeicCache()): PreviewRender {
   return async (request) => {
     let file = request.file;
     if (isHeicFile(file as File)) {
       try {
-        file = await pngOf(file);
+        file = await heic.pngOf(file);
       } catch {
         return { results: [], errors: [{ name: request.file.name, message: request.heicFailedText }] };
       }

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from 'vitest';
 import type { ProcessOptions, ProcessResult, WatermarkSpec } from '../../../web/engine/types';
-import { createPreviewRender, createPreviewScheduler, previewKey, previewOptions } from '../../../web/pipeline/live-preview';
+import { createHeicCache, createPreviewRender, createPreviewScheduler, previewKey, previewOptions } from '../../../web/pipeline/live-preview';
 import type { PreviewRequest, PreviewState } from '../../../web/pipeline/live-preview';
 import type { BatchReport, FileEdit } from '../../../web/pipeline/types';
 
@@ -250,12 +250,12 @@ describe('createPreviewRender', () => {
     const other = new File(['h2'], 'other.heif', { type: '' });
     const converted: string[] = [];
     let failOther = true;
-    const render = createPreviewRender(async (file) => {
+    const render = createPreviewRender(createHeicCache(async (file) => {
       converted.push(file.name);
       if (file === other && failOther) throw new Error('libheif: bad');
       // An undecodable "PNG": the render itself then fails in the pipeline, which is fine here.
       return new File(['x'], file.name.replace(/\.hei[cf]$/i, '.png'), { type: 'image/png' });
-    });
+    }));
     const texts = { renderFailedText: 'f', heicFailedText: 'HEIC 解码失败' };
     await render({ file: heic, options, ...texts }).catch(() => undefined);
     await render({ file: heic, options, ...texts }).catch(() => undefined);

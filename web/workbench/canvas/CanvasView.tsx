@@ -1,6 +1,7 @@
 import { useState } from 'react';
 import type { CropRect, MosaicSpec, ProcessOptions, ProcessResult, WatermarkSpec } from '../../engine/types';
 import { useTranslator } from '../../i18n/use-translator';
+import { createHeicCache } from '../../pipeline/live-preview';
 import type { InputFile } from '../../pipeline/process-file';
 import type { FileEdit } from '../../pipeline/types';
 import { useObjectUrl } from '../shared/use-object-url';
@@ -10,6 +11,7 @@ import { CompareView } from './CompareView';
 import { EditStage } from './EditStage';
 import { hasLogo, pointWatermarkOf, ratioOf, showNoopHint } from './stage-geometry';
 import { useLivePreview } from './use-live-preview';
+import { useShownSource } from './use-shown-source';
 
 export interface CanvasViewProps {
   file: InputFile | null | undefined;
@@ -33,8 +35,10 @@ export function CanvasView(props: CanvasViewProps) {
   const [sliderPercent, setSliderPercent] = useState(50);
   const [selectionRect, setSelectionRect] = useState<CropRect | null>(null);
   const comparing = tool === 'compare';
-  const preview = useLivePreview(file, options, edit, comparing);
-  const sourceUrl = useObjectUrl(file);
+  // Converted HEIC photos, kept for as long as the canvas lives.
+  const [heic] = useState(() => createHeicCache());
+  const preview = useLivePreview(file, options, edit, comparing, heic);
+  const sourceUrl = useObjectUrl(useShownSource(file, heic));
   const resultUrl = useObjectUrl(result?.blob);
   const movable = pointWatermarkOf(edit);
   const logoUrl = useObjectUrl(movable?.kind === 'image' && hasLogo(movable) ? movable.image : null);

@@ -2,7 +2,7 @@ import { useEffect, useRef, useState } from 'react';
 import type { ProcessOptions } from '../../engine/types';
 import { useTranslator } from '../../i18n/use-translator';
 import { createPreviewRender, createPreviewScheduler, noPreview, previewKey, previewOptions } from '../../pipeline/live-preview';
-import type { PreviewScheduler, PreviewState } from '../../pipeline/live-preview';
+import type { HeicCache, PreviewScheduler, PreviewState } from '../../pipeline/live-preview';
 import type { InputFile } from '../../pipeline/process-file';
 import type { FileEdit } from '../../pipeline/types';
 
@@ -15,11 +15,11 @@ export function useLivePreview(
   options: ProcessOptions,
   edit: FileEdit | undefined,
   drawMovable: boolean,
+  heic: HeicCache,
 ): PreviewState {
   const t = useTranslator();
   const [state, setState] = useState<PreviewState>(noPreview);
-  // Holds the converted HEIC files for as long as the canvas lives.
-  const [render] = useState(createPreviewRender);
+  const [render] = useState(() => createPreviewRender(heic));
   const scheduler = useRef<PreviewScheduler | null>(null);
 
   useEffect(() => {

@@ -294,6 +294,8 @@ describe('the live preview through the real engine', () => {
     );
     await waitPreview();
     assert.match(await page.locator('.canvas-meta').textContent(), /实时 40×30/);
+    // The web view cannot show HEIC itself: the before layer shows the converted photo.
+    await page.waitForFunction(() => document.querySelector('.compare-before img')?.naturalWidth === 40);
     await probe((p) => p.set({ options: { ...p.state().options, transform: { rotate: 90 } } }));
     await page.waitForFunction(() => document.querySelector('.canvas-meta')?.textContent.includes('实时 30×40'));
     // A HEIC that does not convert: the run job's text, the last good image kept.
