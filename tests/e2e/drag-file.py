@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Drags a file onto an X window with the XDND protocol, as a file manager does.
-Usage: drag-file.py <window id> <x> <y> <file path>  (x, y relative to the window)."""
+Usage: drag-file.py <window id> <x> <y> <file path>...  (x, y relative to the window; one drag of all files)."""
 import ctypes
 import sys
 import time
@@ -55,7 +55,7 @@ x11.XTranslateCoordinates.argtypes = [ctypes.c_void_p, Window, Window, ctypes.c_
 
 display = x11.XOpenDisplay(None)
 atom = lambda name: x11.XInternAtom(display, name.encode(), False)
-target, x, y, path = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+target, x, y, paths = int(sys.argv[1]), int(sys.argv[2]), int(sys.argv[3]), sys.argv[4:]
 root = x11.XDefaultRootWindow(display)
 source = x11.XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0)
 uri_list = atom("text/uri-list")
@@ -88,7 +88,7 @@ def wait_for(kind, seconds=10):
             x11.XNextEvent(display, ctypes.byref(event))
             if event.type == 30:  # SelectionRequest: hand over the file's URI
                 request = event.request
-                data = (Path(path).absolute().as_uri() + "\r\n").encode()
+                data = "".join(Path(path).absolute().as_uri() + "\r\n" for path in paths).encode()
                 x11.XChangeProperty(display, request.requestor, request.property, request.target, 8, 0, data, len(data))
                 reply = Event()
                 reply.notify.type = 31  # SelectionNotify
