@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/fatal.hpp"
 #include "platform/app_scheme.hpp"
@@ -18,6 +20,8 @@ int processArgc = 0;
 char** processArgv = nullptr;
 
 constexpr int missingRuntimeExitCode = 1;
+// How long the closed program waits for commands still running.
+constexpr int settleMilliseconds = 3000;
 
 }  // namespace
 
@@ -71,9 +75,15 @@ int Application::run() {
     app::fatal(std::string("Failed to setup app: ") + error.what());
   }
   const int code = QApplication::exec();
-  // Pool tasks may still answer into the bridge; let them finish first.
-  QThreadPool::globalInstance()->waitForDone();
-  views.clear();
+  // Pool tasks may still answer into the bridge; let them finish first, but not for ever: a
+  // command held by the system (a file system that never answers) cannot be stopped.
+  const bool settled = QThreadPool::globalInstance()->waitForDone(settleMilliseconds);
+  views.clear();  // the views' storage reaches disk here
+  if (!settled) {
+    std::fputs("ended with a command still running\n", stderr);
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return code;
 }
 

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
+#include <cstdio>
 
 #include "platform/app_scheme.hpp"
+#include "text/json_surrogates.hpp"
 
 namespace velmora::platform {
 
@@ -133,8 +135,14 @@ Bridge::Bridge(CommandDispatcher& dispatcher, ByteTransfers& transfers, std::str
     : QObject(parent), dispatcher_(dispatcher), transfers_(transfers), windowLabel_(std::move(windowLabel)) {}
 
 void Bridge::invoke(const QString& request) {
-  const json call = json::parse(request.toStdString(), nullptr, false);
-  if (!call.is_object() || !call.contains("id") || !call["id"].is_number_integer()) return;
+  std::string text = request.toStdString();
+  // A lone surrogate cannot become UTF-8; the call is answered with an error instead of being lost.
+  const bool loneSurrogate = text::replaceLoneSurrogateEscapes(text) || !request.isValidUtf16();
+  const json call = json::parse(text, nullptr, false);
+  if (!call.is_object() || !call.contains("id") || !call["id"].is_number_integer()) {
+    std::fputs("dropped a call that is not a request record with a whole-number id\n", stderr);
+    return;
+  }
   const std::int64_t id = call["id"].get<std::int64_t>();
   std::map<std::string, std::string> headers;
   if (call.contains("headers") && call["headers"].is_object()) {
@@ -159,19 +167,23 @@ void Bridge::invoke(const QString& request) {
   }
   const QPointer<Bridge> self(this);
   ByteTransfers* transfers = origin_ == appOrigin ? &transfers_ : nullptr;
-  dispatcher_.dispatch({stringField(call, "key"), stringField(call, "command"), windowLabel_, windowLabel_,
-                        origin_, std::move(payload), std::move(headers)},
-                       [self, id, transfers](CommandResponse response) {
-                         const QString text =
-                             QString::fromStdString(replyJson(id, response, transfers).dump());
-                         // Answers may come from a worker thread; the signal goes out on the bridge's thread.
-                         QMetaObject::invokeMethod(
-                             self.data(),
-                             [self, text] {
-                               if (self) emit self->answered(text);
-                             },
-                             Qt::QueuedConnection);
-                       });
+  dispatcher_.dispatch(
+      {stringField(call, "key"), stringField(call, "command"), windowLabel_, windowLabel_, origin_,
+       std::move(payload), std::move(headers),
+       loneSurrogate ? std::optional<std::string>("invalid call: a text holds a lone UTF-16 surrogate")
+                     : std::nullopt},
+      [self, id, transfers](CommandResponse response) {
+        // Texts that are not UTF-8 (a system's error text, a file name) never stop the answer.
+        const QString text = QString::fromStdString(
+            replyJson(id, response, transfers).dump(-1, ' ', false, json::error_handler_t::replace));
+        // Answers may come from a worker thread; the signal goes out on the bridge's thread.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, text] {
+              if (self) emit self->answered(text);
+            },
+            Qt::QueuedConnection);
+      });
 }
 
 bool Bridge::appendBody(const QString& part) {

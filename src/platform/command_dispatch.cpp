@@ -1,8 +1,35 @@
 #include "platform/command_dispatch.hpp"
 
 #include <cstdio>
+#include <exception>
 
 namespace velmora::platform {
+
+namespace {
+
+// No exception leaves a command: whatever a group throws becomes the call's error answer.
+CommandResponse handleGuarded(CommandGroup& group, const CommandRequest& request, HostServices& host) {
+  try {
+    return group.handle(request, host);
+  } catch (const std::exception& error) {
+    return CommandError{"Command " + request.command + " failed: " + error.what()};
+  } catch (...) {
+    return CommandError{"Command " + request.command + " failed"};
+  }
+}
+
+// An answer that cannot be delivered is logged; it never ends the worker that carries it.
+void replyGuarded(const Reply& reply, CommandResponse response) {
+  try {
+    reply(std::move(response));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "failed to deliver an answer: %s\n", error.what());
+  } catch (...) {
+    std::fputs("failed to deliver an answer\n", stderr);
+  }
+}
+
+}  // namespace
 
 CommandDispatcher::CommandDispatcher(std::string invokeKey, std::vector<std::unique_ptr<CommandGroup>> groups,
                                      HostServices& host, TaskRunner runTask, CallCheck check)
@@ -25,9 +52,17 @@ void CommandDispatcher::dispatch(IncomingCall call, Reply reply) {
                  call.invokeKey.c_str());
     return;
   }
+  if (call.unreadable) {
+    reply(CommandError{std::move(*call.unreadable)});
+    return;
+  }
   CallDecision decision;
   if (check_) {
-    decision = check_(call);
+    try {
+      decision = check_(call);
+    } catch (const std::exception& error) {
+      decision.refusal = "Command " + call.commandKey + " refused: " + error.what();
+    }
     if (decision.refusal) {
       reply(CommandError{std::move(*decision.refusal)});
       return;
@@ -50,15 +85,15 @@ void CommandDispatcher::dispatch(IncomingCall call, Reply reply) {
     return;
   }
   CommandRequest request{std::string(key.substr(bar + 1)), std::move(call.windowLabel),
-                         std::move(call.webviewLabel),           std::move(call.origin),
-                         std::move(call.payload),                std::move(call.headers),
+                         std::move(call.webviewLabel),     std::move(call.origin),
+                         std::move(call.payload),          std::move(call.headers),
                          std::move(decision.globalScope)};
   if (group->runsOnMainThread(request.command)) {
-    reply(group->handle(request, host_));
+    replyGuarded(reply, handleGuarded(*group, request, host_));
     return;
   }
   runTask_([group, request = std::move(request), reply = std::move(reply), &host = host_]() {
-    reply(group->handle(request, host));
+    replyGuarded(reply, handleGuarded(*group, request, host));
   });
 }
 

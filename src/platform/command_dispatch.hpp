@@ -19,6 +19,9 @@ struct IncomingCall {
   std::string origin;
   CommandPayload payload;
   std::map<std::string, std::string> headers = {};
+  // Set when the call's text could not be read as sent (e.g. a lone UTF-16 surrogate): the
+  // error answered once the key matches, since no command can serve what it cannot read.
+  std::optional<std::string> unreadable = {};
 };
 
 // What the call check decided: the refusal's text, or none and the group's global scope.

@@ -4,7 +4,8 @@ import { fileExtension, importExtensions, mimeForExtension } from './import-type
 
 /**
  * Walks `folder` depth first in listing order and returns `files` followed by every image found:
- * a subfolder's files stand where the subfolder stands. Links are never followed.
+ * a subfolder's files stand where the subfolder stands. Links are never followed, and only regular
+ * files are read.
  */
 export async function collectFolderImages(folder: string, files: readonly File[]): Promise<File[]> {
   let collected = [...files];
@@ -14,6 +15,8 @@ export async function collectFolderImages(folder: string, files: readonly File[]
       collected = await collectFolderImages(path, collected);
       continue;
     }
+    // Only regular files are read: a link, a pipe or a device is skipped.
+    if (!entry.isFile) continue;
     const extension = fileExtension(entry.name);
     if (!importExtensions.includes(extension)) continue;
     const bytes = await readFile(path);

@@ -25,7 +25,8 @@ std::vector<DirEntry> readDir(const std::filesystem::path& folder, std::string_v
     if (statusError || !text::isValidUtf8(name)) continue;
     const bool link = std::filesystem::is_symlink(status);
     const bool folderItem = !link && std::filesystem::is_directory(status);
-    entries.push_back({std::move(name), folderItem, !link && !folderItem, link});
+    // Only a regular file is a file: pipes, devices and sockets would never be read to an end.
+    entries.push_back({std::move(name), folderItem, std::filesystem::is_regular_file(status), link});
   }
   return entries;
 }

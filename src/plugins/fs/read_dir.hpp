@@ -12,7 +12,7 @@ namespace velmora::plugins {
 struct DirEntry {
   std::string name;
   bool isDirectory;  // a folder, not a link
-  bool isFile;       // neither a folder nor a link
+  bool isFile;       // a regular file, not a link
   bool isSymlink;
 };
 

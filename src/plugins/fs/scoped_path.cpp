@@ -47,11 +47,19 @@ bool anyEntryMatches(const std::vector<nlohmann::json>& entries, const std::stri
 }  // namespace
 
 std::filesystem::path scopedPath(std::string_view text, const app::Scope& fsScope) {
-  const std::filesystem::path path = text.starts_with(fileScheme) ? pathOfFileUrl(text) : std::string(text);
+  const std::string decoded = text.starts_with(fileScheme) ? pathOfFileUrl(text) : std::string(text);
+  if (decoded.empty()) throw CommandFailure("invalid path: the path is empty");
+  // The system would open the path cut at its first NUL, not the path checked here.
+  if (decoded.find('\0') != std::string::npos)
+    throw CommandFailure("invalid path: the path contains a NUL character");
+  const std::filesystem::path path = decoded;
   if (std::ranges::any_of(path, [](const std::filesystem::path& part) { return part == ".."; })) {
     throw CommandFailure("cannot traverse directory, rewrite the path without the use of `../`");
   }
-  const std::string full = std::filesystem::absolute(path).lexically_normal().generic_string();
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error);
+  if (error) throw CommandFailure("invalid path: " + std::string(text) + ": " + error.message());
+  const std::string full = absolute.lexically_normal().generic_string();
   if (!anyEntryMatches(fsScope.allow, full) || anyEntryMatches(fsScope.deny, full)) {
     throw CommandFailure("forbidden path: " + std::string(text));
   }

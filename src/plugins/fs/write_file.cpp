@@ -1,7 +1,12 @@
 #include "plugins/fs/write_file.hpp"
 
 #include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include <cstdio>
+#include <random>
 
 #include "plugins/fs/file_descriptor.hpp"
 #include "plugins/fs/scoped_path.hpp"
@@ -54,30 +59,104 @@ Bytes bodyBytes(const platform::CommandPayload& body) {
   return bytes;
 }
 
-void writeFile(const std::filesystem::path& file, std::string_view shownPath, const Bytes& content,
-               const WriteOptions& options) {
-  int flags = O_WRONLY | O_CLOEXEC;
-  if (options.append)
-    flags |= O_APPEND;
-  else
-    flags |= O_TRUNC;
-  if (options.create || options.createNew) flags |= O_CREAT;
-  if (options.createNew) flags |= O_EXCL;
-  const FileDescriptor fd(::open(file.c_str(), flags, 0666));
-  if (!fd.valid()) {
-    throw CommandFailure("failed to open file at path: " + std::string(shownPath) +
-                         " with error: " + systemErrorText(errno));
-  }
+namespace {
+
+[[noreturn]] void failOpen(std::string_view shownPath, int code) {
+  throw CommandFailure("failed to open file at path: " + std::string(shownPath) +
+                       " with error: " + systemErrorText(code));
+}
+
+[[noreturn]] void failWrite(std::string_view shownPath, int code) {
+  throw CommandFailure("failed to write bytes to file at path: " + std::string(shownPath) +
+                       " with error: " + systemErrorText(code));
+}
+
+// Writes all of `content`; 0, or the error of the write that failed.
+int writeAll(int fd, const Bytes& content) {
   std::size_t done = 0;
   while (done < content.size()) {
-    const ssize_t wrote = ::write(fd.get(), content.data() + done, content.size() - done);
+    const ssize_t wrote = ::write(fd, content.data() + done, content.size() - done);
     if (wrote < 0) {
       if (errno == EINTR) continue;
-      throw CommandFailure("failed to write bytes to file at path: " + std::string(shownPath) +
-                           " with error: " + systemErrorText(errno));
+      return errno;
     }
     done += static_cast<std::size_t>(wrote);
   }
+  return 0;
+}
+
+// A new empty file with a fresh hidden name in `folder`, created with the usual permissions.
+std::pair<FileDescriptor, std::filesystem::path> createBeside(const std::filesystem::path& folder,
+                                                              std::string_view shownPath) {
+  std::random_device random;
+  for (int attempt = 0; attempt < 64; ++attempt) {
+    char name[32];
+    std::snprintf(name, sizeof name, ".velmora-%08x.part", static_cast<unsigned>(random()));
+    std::filesystem::path path = folder / name;
+    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.valid()) return {std::move(fd), std::move(path)};
+    if (errno != EEXIST) failOpen(shownPath, errno);
+  }
+  failOpen(shownPath, EEXIST);
+}
+
+// Appends to the file itself: never through a link, never to anything but a regular file.
+void appendToFile(const std::filesystem::path& file, std::string_view shownPath, const Bytes& content,
+                  const WriteOptions& options) {
+  int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  if (options.create || options.createNew) flags |= O_CREAT;
+  if (options.createNew) flags |= O_EXCL;
+  FileDescriptor fd(::open(file.c_str(), flags, 0666));
+  if (!fd.valid()) failOpen(shownPath, errno);
+  struct stat status {};
+  if (::fstat(fd.get(), &status) != 0) failOpen(shownPath, errno);
+  if (!S_ISREG(status.st_mode))
+    throw CommandFailure("failed to open file at path: " + std::string(shownPath) +
+                         " with error: not a regular file");
+  if (const int error = writeAll(fd.get(), content)) failWrite(shownPath, error);
+  if (const int error = fd.close()) failWrite(shownPath, error);
+}
+
+// Replaces the folder's entry: the bytes go to a new file beside it, which is renamed into place
+// once complete, so the entry holds the old bytes or the new ones and a link is replaced, not
+// written through.
+void replaceFile(const std::filesystem::path& file, std::string_view shownPath, const Bytes& content,
+                 const WriteOptions& options) {
+  struct stat old {};
+  const bool exists = ::lstat(file.c_str(), &old) == 0;
+  if (!exists && errno != ENOENT) failOpen(shownPath, errno);
+  if (exists && options.createNew) failOpen(shownPath, EEXIST);
+  if (exists && S_ISDIR(old.st_mode)) failOpen(shownPath, EISDIR);
+  if (!exists && !options.create && !options.createNew) failOpen(shownPath, ENOENT);
+
+  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
+  auto [fd, part] = createBeside(folder, shownPath);
+  const auto discard = [&part](std::string_view shown, int error) {
+    ::unlink(part.c_str());
+    failWrite(shown, error);
+  };
+  // A replaced file keeps its permissions.
+  if (exists && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
+  if (const int error = writeAll(fd.get(), content)) discard(shownPath, error);
+  if (::fsync(fd.get()) != 0) discard(shownPath, errno);
+  if (const int error = fd.close()) discard(shownPath, error);
+  const unsigned noReplace = options.createNew ? RENAME_NOREPLACE : 0;
+  if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, file.c_str(), noReplace) == 0) return;
+  int error = errno;
+  // Where the file system cannot rename without replacing, a hard link claims the name as safely.
+  if (error == EINVAL && noReplace) error = ::link(part.c_str(), file.c_str()) == 0 ? 0 : errno;
+  ::unlink(part.c_str());
+  if (error) failOpen(shownPath, error);
+}
+
+}  // namespace
+
+void writeFile(const std::filesystem::path& file, std::string_view shownPath, const Bytes& content,
+               const WriteOptions& options) {
+  if (options.append)
+    appendToFile(file, shownPath, content, options);
+  else
+    replaceFile(file, shownPath, content, options);
 }
 
 void writeFileCommand(const platform::CommandPayload& body, const Headers& headers,

@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
-import { mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { existsSync, mkdirSync, mkdtempSync, readdirSync, readFileSync, rmSync, symlinkSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, beforeEach, describe, it } from 'node:test';
@@ -120,6 +121,20 @@ describe('importFolderFiles', () => {
     assert.equal(shell.calls.length, 1 + 5 + 15 + 6);
   });
 
+  it('reads only regular files: a named pipe or a link to a file is skipped', async () => {
+    const root = mkdtempSync(join(scratch, 'special-'));
+    writeFileSync(join(root, 'real.png'), 'png');
+    execFileSync('mkfifo', [join(root, 'pipe.jpg')]);
+    symlinkSync(join(root, 'real.png'), join(root, 'link.png'));
+    shell.dialogAnswers.push(root);
+    const { files } = await runAction(harness.page, { action: 'import' });
+    assert.deepEqual(files.map((f) => f.name), ['real.png']);
+    assert.deepEqual(
+      shell.calls.filter((c) => c.command === 'plugin:fs|read_file').map((c) => c.args.path),
+      [join(root, 'real.png')],
+    );
+  });
+
   it('adds nothing when any read fails, also not the files read before', async () => {
     const root = makeTree();
     shell.dialogAnswers.push(root);
@@ -182,13 +197,37 @@ describe('saveAllResults', () => {
       action: 'save',
       results: [
         { name: 'a.png', bytes: [1] },
-        { name: 'missing/b.png', bytes: [2] },
+        { name: `${'b'.repeat(300)}.png`, bytes: [2] }, // longer than a file name may be
         { name: 'c.png', bytes: [3] },
       ],
     });
     assert.deepEqual(outcome, { kind: 'failed' });
     assert.deepEqual(readdirSync(folder), ['a.png']);
     assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|write_file').length, 2);
+  });
+
+  it('ends the save at a result whose name is not one file name, writing nothing outside the folder', async () => {
+    const names = ['../../escaped.png', 'sub/../x.png', 'deeper/x.png', 'back\\slash.png', '..', '.', '', 'a\0b.png'];
+    for (const name of names) {
+      const parent = mkdtempSync(join(scratch, 'outer-'));
+      const folder = join(parent, 'inner', 'chosen');
+      mkdirSync(join(folder, 'deeper'), { recursive: true });
+      shell.calls.length = 0;
+      shell.dialogAnswers.push(folder);
+      const { outcome } = await runAction(harness.page, {
+        action: 'save',
+        results: [
+          { name: 'first.png', bytes: [1] },
+          { name, bytes: [2] },
+          { name: 'last.png', bytes: [3] },
+        ],
+      });
+      assert.deepEqual(outcome, { kind: 'failed' }, JSON.stringify(name));
+      assert.deepEqual(readdirSync(folder).sort(), ['deeper', 'first.png'], JSON.stringify(name));
+      assert.deepEqual(readdirSync(join(folder, 'deeper')), [], JSON.stringify(name));
+      assert.ok(!existsSync(join(parent, 'escaped.png')), JSON.stringify(name));
+      assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|write_file').length, 1, JSON.stringify(name));
+    }
   });
 
   it('clears the saved-to line and writes nothing when the dialog is cancelled', async () => {

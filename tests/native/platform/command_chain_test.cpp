@@ -135,4 +135,34 @@ TEST(CommandChain, RefusalsAndCommandsNoGroupServes) {
   EXPECT_EQ(shell.host.seen, std::vector<std::string>{});
 }
 
+// Paths that the system cannot make absolute or open as written: every command answers an error.
+TEST(CommandChain, HostilePathsGetAnErrorAnswer) {
+  Shell shell;
+  const std::pair<std::string, std::string> paths[] = {
+      {"", "invalid path: the path is empty"},
+      {"file:", "invalid path: the path is empty"},
+      {"file:?q", "invalid path: the path is empty"},
+      {"file:#f", "invalid path: the path is empty"},
+      {"file://localhost", "forbidden path: file://localhost"},
+      {std::string("/tmp/secret.txt\0.png", 20), "invalid path: the path contains a NUL character"},
+      {"file:///tmp/secret.txt%00.png", "invalid path: the path contains a NUL character"},
+  };
+  for (const auto& [path, expected] : paths) {
+    for (const char* key : {"plugin:fs|read_file", "plugin:fs|read_dir"}) {
+      EXPECT_EQ(textOf(shell.call(key, json{{"path", path}}).first), "error: " + expected)
+          << key << " " << path;
+    }
+  }
+  EXPECT_EQ(textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}, {}}, {{"path", ""}}).first),
+            "error: invalid path: the path is empty");
+  EXPECT_EQ(textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}, {}}, {{"path", "file:%3Fq"}}).first),
+            "error: invalid path: the path is empty");
+  const velmora::testing::TempFolder folder;
+  const std::string cut = folder.path().string() + "/a";
+  EXPECT_EQ(
+      textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}, {}}, {{"path", cut + "%00b.png"}}).first),
+      "error: invalid path: the path contains a NUL character");
+  EXPECT_FALSE(std::filesystem::exists(cut));
+}
+
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -28,6 +31,21 @@ class EchoGroup final : public CommandGroup {
   }
 };
 
+// Throws what its command names, on the main thread ("*-main") or on the pool.
+class ThrowingGroup final : public CommandGroup {
+ public:
+  std::string_view name() const override { return "throw"; }
+  bool runsOnMainThread(std::string_view command) const override { return command.ends_with("-main"); }
+  CommandResponse handle(const CommandRequest& request, HostServices&) override {
+    if (request.command.starts_with("runtime")) throw std::runtime_error("broken");
+    if (request.command.starts_with("alloc")) throw std::bad_alloc();
+    if (request.command.starts_with("filesystem"))
+      throw std::filesystem::filesystem_error("cannot make absolute",
+                                              std::make_error_code(std::errc::invalid_argument));
+    throw 7;
+  }
+};
+
 struct Fixture {
   NoHost host;
   std::vector<std::function<void()>> queued;
@@ -43,6 +61,7 @@ struct Fixture {
     std::vector<std::unique_ptr<CommandGroup>> list;
     list.push_back(std::make_unique<EchoGroup>());
     list.push_back(makeGroupWithoutCommands("fs"));
+    list.push_back(std::make_unique<ThrowingGroup>());
     return list;
   }
 
@@ -99,6 +118,33 @@ TEST(CommandDispatch, TheCallCheckRefusesBeforeAnyGroupRuns) {
   Fixture f;
   f.refusal = "Command plugin:echo|echo not allowed by ACL";
   EXPECT_EQ(errorOf(f.call("plugin:echo|echo")), "Command plugin:echo|echo not allowed by ACL");
+}
+
+TEST(CommandDispatch, WhateverAGroupThrowsBecomesAnErrorAnswer) {
+  Fixture f;
+  const std::pair<std::string, std::string> cases[] = {
+      {"runtime", " failed: broken"},
+      {"alloc", " failed: std::bad_alloc"},
+      {"filesystem", " failed: filesystem error: cannot make absolute: Invalid argument"},
+      {"other", " failed"},
+  };
+  for (const auto& [command, detail] : cases) {
+    for (const std::string suffix : {"", "-main"}) {
+      std::optional<CommandResponse> answer;
+      EXPECT_NO_THROW(answer = f.call("plugin:throw|" + command + suffix)) << command << suffix;
+      EXPECT_EQ(errorOf(answer), "Command " + command + suffix + detail);
+    }
+  }
+}
+
+TEST(CommandDispatch, AnAnswerThatCannotBeDeliveredLeavesThePoolTaskQuietly) {
+  Fixture f;
+  ::testing::internal::CaptureStderr();
+  f.dispatcher.dispatch({"KEY", "plugin:echo|slow", "main", "main", "o", nlohmann::json::object()},
+                        [](CommandResponse) { throw std::runtime_error("the page is gone"); });
+  ASSERT_EQ(f.queued.size(), 1u);
+  EXPECT_NO_THROW(f.queued.front()());
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("the page is gone"), std::string::npos);
 }
 
 }  // namespace

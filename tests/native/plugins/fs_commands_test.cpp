@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
+#include <sys/mount.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "app/permissions.hpp"
 #include "plugins/command.hpp"
@@ -183,6 +188,155 @@ TEST(WriteFile, RefusesBadPathHeaders) {
             }),
             "cannot traverse directory, rewrite the path without the use of `../`");
   EXPECT_FALSE(std::filesystem::exists(folder.path().parent_path() / "escape.png"));
+}
+
+// A listening Unix socket's file at `path`; closed with the fixture.
+struct SocketFile {
+  int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  explicit SocketFile(const std::filesystem::path& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", path.c_str());
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) ADD_FAILURE() << "bind";
+  }
+  ~SocketFile() { ::close(fd); }
+};
+
+// The names a folder holds, sorted.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ReadFile, RefusesEverythingButRegularFilesWithoutBlocking) {
+  const TempFolder folder;
+  const auto pipe = folder.path() / "pipe.jpg";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+  std::filesystem::create_symlink(pipe, folder.path() / "link-to-pipe.jpg");
+  const SocketFile socket(folder.path() / "socket.png");
+  const std::string notAFile = " with error: not a regular file but ";
+  const std::pair<std::string, std::string> cases[] = {
+      {pipe.string(), notAFile + "a named pipe"},
+      {(folder.path() / "link-to-pipe.jpg").string(), notAFile + "a named pipe"},
+      {"/dev/zero", notAFile + "a character device"},
+      {"/dev/null", notAFile + "a character device"},
+      {(folder.path() / "socket.png").string(), " with error: No such device or address"},
+  };
+  for (const auto& [path, error] : cases) {
+    EXPECT_EQ(failureOf([&] {
+                velmora::plugins::readFileCommand({{"path", path}}, fsScope);
+              }),
+              "failed to open file at path: " + path + error);
+  }
+}
+
+TEST(ReadDir, CallsOnlyRegularFilesFiles) {
+  const TempFolder folder;
+  writeText(folder.path() / "photo.jpg", "jpeg");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.jpg").c_str(), 0644), 0);
+  const SocketFile socket(folder.path() / "socket.png");
+  json listing = velmora::plugins::readDirCommand({{"path", folder.path().string()}}, fsScope);
+  std::sort(listing.begin(), listing.end(),
+            [](const json& a, const json& b) { return a["name"] < b["name"]; });
+  EXPECT_EQ(listing, json::parse(R"([
+    {"name": "photo.jpg", "isDirectory": false, "isFile": true, "isSymlink": false},
+    {"name": "pipe.jpg", "isDirectory": false, "isFile": false, "isSymlink": false},
+    {"name": "socket.png", "isDirectory": false, "isFile": false, "isSymlink": false}
+  ])"));
+}
+
+// Whatever entry holds the name, a save replaces that entry and touches nothing it points at.
+TEST(WriteFile, ReplacesTheEntryNeverWritingThroughIt) {
+  const TempFolder root;
+  const auto folder = root.path() / "chosen";
+  const auto outside = root.path() / "outside";
+  std::filesystem::create_directories(folder);
+  std::filesystem::create_directories(outside);
+  writeText(outside / "important.txt", "keep me");
+  std::filesystem::create_symlink("../outside/important.txt", folder / "c.png");
+  std::filesystem::create_symlink("../outside/created.txt", folder / "dangling.png");
+  ASSERT_EQ(::mkfifo((folder / "pipe.png").c_str(), 0644), 0);
+  writeText(folder / "kept-mode.png", "old");
+  std::filesystem::permissions(folder / "kept-mode.png", std::filesystem::perms(0640));
+
+  for (const char* name : {"c.png", "dangling.png", "pipe.png", "kept-mode.png"}) {
+    write(raw({'n', 'e', 'w'}), {{"path", encoded(folder / name)}});
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder / name))) << name;
+    EXPECT_EQ(readText(folder / name), "new") << name;
+  }
+  EXPECT_EQ(readText(outside / "important.txt"), "keep me");
+  EXPECT_EQ(namesIn(outside), std::vector<std::string>{"important.txt"});
+  EXPECT_EQ(std::filesystem::status(folder / "kept-mode.png").permissions(), std::filesystem::perms(0640));
+  EXPECT_EQ(namesIn(folder),
+            (std::vector<std::string>{"c.png", "dangling.png", "kept-mode.png", "pipe.png"}));
+}
+
+TEST(WriteFile, AppendsOnlyToARegularFileItself) {
+  const TempFolder folder;
+  writeText(folder.path() / "target.txt", "keep");
+  std::filesystem::create_symlink(folder.path() / "target.txt", folder.path() / "link.txt");
+  ASSERT_EQ(::mkfifo((folder.path() / "pipe.txt").c_str(), 0644), 0);
+  const std::pair<std::string, std::string> cases[] = {
+      {"link.txt", "Too many levels of symbolic links"},
+      {"pipe.txt", "No such device or address"},  // no reader: refused instead of waiting for one
+  };
+  for (const auto& [name, error] : cases) {
+    const auto path = folder.path() / name;
+    EXPECT_EQ(failureOf([&] {
+                write(raw({'x'}), {{"path", encoded(path)}, {"options", R"({"append": true})"}});
+              }),
+              "failed to open file at path: " + path.string() + " with error: " + error);
+  }
+  EXPECT_EQ(readText(folder.path() / "target.txt"), "keep");
+}
+
+// A tmpfs of a few pages mounted over a fresh folder; needs root, else the test is skipped.
+class SmallDisk {
+ public:
+  SmallDisk() { mounted_ = ::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, "size=512k") == 0; }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+  ~SmallDisk() {
+    if (mounted_) ::umount2(folder_.path().c_str(), MNT_DETACH);
+  }
+  bool mounted() const { return mounted_; }
+  const std::filesystem::path& path() const { return folder_.path(); }
+
+  // Fills what is left of the disk with one file.
+  void fill() const {
+    std::ofstream filler(path() / "filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), block.size()) && filler.flush()) {
+    }
+  }
+
+ private:
+  TempFolder folder_;
+  bool mounted_ = false;
+};
+
+TEST(WriteFile, AFailedWriteLeavesTheOldFileAsItWas) {
+  const SmallDisk disk;
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a small tmpfs needs root";
+  const auto big = disk.path() / "big.png";
+  const std::string old(100 * 1024, 'o');
+  writeText(big, old);
+  disk.fill();
+  for (const std::size_t size : {std::size_t{200 * 1024}, std::size_t{8 * 1024}}) {
+    EXPECT_EQ(
+        failureOf([&] {
+          write(raw(Bytes(size, 'n')), {{"path", encoded(big)}});
+        }),
+        "failed to write bytes to file at path: " + big.string() + " with error: No space left on device");
+    EXPECT_EQ(readText(big), old);
+    EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"big.png", "filler"}));
+  }
+  std::filesystem::remove(disk.path() / "filler");
+  write(raw(Bytes(200 * 1024, 'n')), {{"path", encoded(big)}});
+  EXPECT_EQ(readText(big), std::string(200 * 1024, 'n'));
 }
 
 }  // namespace
