@@ -63,7 +63,8 @@ function Host({ name, initial, extras: initialExtras }: { name: PanelName; initi
   setExtras = (next) => setExtrasState((previous) => ({ ...previous, ...next }));
   const Panel = panels[name];
   return (
-    <Panel
+    <div className="panel">
+      <Panel
       canStitch={false}
       stitching={false}
       onStitch={(direction) => stitchCalls.push(direction)}
@@ -73,7 +74,8 @@ function Host({ name, initial, extras: initialExtras }: { name: PanelName; initi
         changes.push(replacedMembers(options, next));
         setOptions(deepFreeze(next));
       }}
-    />
+      />
+    </div>
   );
 }
 

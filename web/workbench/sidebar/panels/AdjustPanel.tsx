@@ -18,7 +18,7 @@ export function AdjustPanel({ options, onChange }: AdjustPanelProps) {
   const presetButtons = adjustPresets.map((preset, index) => ({ value: index, label: t(preset.labelKey) }));
   const activePreset = adjustPresets.findIndex((preset) => isActivePreset(preset.adjust, adjust));
   return (
-    <div className="panel">
+    <>
       <Field label={t('adjust.presets')}>
         <SegButtons
           buttons={presetButtons}
@@ -55,6 +55,6 @@ export function AdjustPanel({ options, onChange }: AdjustPanelProps) {
         <CheckBox label={t('adjust.invert')} checked={adjust.invert ?? false} onToggle={(invert) => onChange(withAdjustControl(options, { invert }))} />
       </div>
       <p className="field-hint">{t('adjust.hint')}</p>
-    </div>
+    </>
   );
 }

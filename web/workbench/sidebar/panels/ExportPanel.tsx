@@ -59,7 +59,7 @@ export function ExportPanel({ options, onChange, canStitch, stitching, onStitch 
   };
 
   return (
-    <div className="panel">
+    <>
       <Field label={t('export.format')}>
         <SegButtons
           buttons={outputFormats.map(({ format, label }) => ({ value: format, label }))}
@@ -153,6 +153,6 @@ export function ExportPanel({ options, onChange, canStitch, stitching, onStitch 
         />
       </Field>
       <p className="field-hint">{t('export.hint')}</p>
-    </div>
+    </>
   );
 }

@@ -16,7 +16,7 @@ export function TransformPanel({ options, onChange }: TransformPanelProps) {
   const t = useTranslator();
   const transform = options.transform ?? {};
   return (
-    <div className="panel">
+    <>
       <Field label={t('transform.rotate')}>
         <SegButtons
           buttons={rotationSteps.map((step) => ({ value: step, label: `${step}°` }))}
@@ -39,6 +39,6 @@ export function TransformPanel({ options, onChange }: TransformPanelProps) {
         <CheckBox label={t('transform.flipV')} checked={transform.flipV ?? false} onToggle={(flipV) => onChange(withTransform(options, { flipV }))} />
       </div>
       <p className="field-hint">{t('transform.hint')}</p>
-    </div>
+    </>
   );
 }

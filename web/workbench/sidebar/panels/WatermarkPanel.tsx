@@ -34,7 +34,7 @@ export function WatermarkPanel({ options, onChange }: WatermarkPanelProps) {
   };
 
   return (
-    <div className="panel">
+    <>
       <p className="field-hint">{t('watermark.hint')}</p>
       <Field label={t('watermark.type')}>
         <SegButtons buttons={watermarkKinds.map(({ kind, labelKey }) => ({ value: kind, label: t(labelKey) }))} active={shown} onPick={pickKind} />
@@ -136,6 +136,6 @@ export function WatermarkPanel({ options, onChange }: WatermarkPanelProps) {
           <p className="field-hint">{t('watermark.topHint')}</p>
         </Field>
       )}
-    </div>
+    </>
   );
 }

@@ -1,0 +1,89 @@
+import { useState } from 'react';
+import type { ReactNode } from 'react';
+import type { ProcessOptions } from '../../engine/types';
+import { useTranslator } from '../../i18n/use-translator';
+import type { FileEdit, ProgressState } from '../../pipeline/types';
+import type { CanvasTool, WorkbenchMode } from '../state/types';
+import { ModeSwitch } from './ModeSwitch';
+import { AdjustPanel } from './panels/AdjustPanel';
+import { ExportPanel } from './panels/ExportPanel';
+import type { StitchDirection } from './panels/ExportPanel';
+import { TransformPanel } from './panels/TransformPanel';
+import { WatermarkPanel } from './panels/WatermarkPanel';
+import { SidebarFoot } from './SidebarFoot';
+import { TabStrip } from './TabStrip';
+import { batchTabs, refineTabs } from './tabs';
+import type { BatchTabId } from './tabs';
+
+export interface SettingsSidebarProps {
+  options: ProcessOptions;
+  onChange: (options: ProcessOptions) => void;
+  /** A batch run is in flight. */
+  disabled: boolean;
+  fileCount: number;
+  progress: ProgressState | null | undefined;
+  onRun: () => void;
+  canStitch: boolean;
+  stitching: boolean;
+  onStitch: (direction: StitchDirection) => void;
+  saveSlot?: ReactNode;
+  mode: WorkbenchMode;
+  onModeChange: (mode: WorkbenchMode) => void;
+  tool: CanvasTool;
+  onToolChange: (tool: CanvasTool) => void;
+  hasSelection: boolean;
+  edit: FileEdit | null | undefined;
+  onEditChange: (change: Partial<FileEdit>) => void;
+}
+
+/** The sidebar pane below its head: mode switch, tab strip, one panel, and the run foot. */
+export function SettingsSidebar(props: SettingsSidebarProps) {
+  const { mode, tool } = props;
+  const t = useTranslator();
+  // Kept while single-image mode is visited, so the batch strip comes back where it was.
+  const [batchTab, setBatchTab] = useState<BatchTabId>('export');
+  return (
+    <>
+      <ModeSwitch mode={mode} onModeChange={props.onModeChange} />
+      {mode === 'batch' ? (
+        <TabStrip tabs={batchTabs.map(({ id, labelKey }) => ({ id, label: t(labelKey) }))} selected={batchTab} onSelect={setBatchTab} />
+      ) : (
+        <TabStrip tabs={refineTabs.map(({ id, labelKey }) => ({ id, label: t(labelKey) }))} selected={tool} onSelect={props.onToolChange} />
+      )}
+      <div className="pane-body">
+        <div className="panel">{mode === 'batch' ? <BatchPanel tab={batchTab} {...props} /> : <RefinePanel {...props} />}</div>
+      </div>
+      <SidebarFoot
+        mode={mode}
+        disabled={props.disabled}
+        fileCount={props.fileCount}
+        progress={props.progress}
+        onRun={props.onRun}
+        saveSlot={props.saveSlot}
+      />
+    </>
+  );
+}
+
+function BatchPanel({ tab, options, onChange, canStitch, stitching, onStitch }: SettingsSidebarProps & { tab: BatchTabId }) {
+  switch (tab) {
+    case 'export':
+      return <ExportPanel options={options} onChange={onChange} canStitch={canStitch} stitching={stitching} onStitch={onStitch} />;
+    case 'adjust':
+      return <AdjustPanel options={options} onChange={onChange} />;
+    case 'transform':
+      return <TransformPanel options={options} onChange={onChange} />;
+    case 'watermark':
+      return <WatermarkPanel options={options} onChange={onChange} />;
+    case 'recipes':
+      // The recipes panel fills this slot: options, onApply = onChange, disabled.
+      return null;
+  }
+}
+
+function RefinePanel({ hasSelection }: SettingsSidebarProps) {
+  const t = useTranslator();
+  if (!hasSelection) return <p className="field-hint">{t('sidebar.selectFirst')}</p>;
+  // The refine tools panel fills this slot: tool (compare given as crop), edit, onChange = onEditChange, disabled.
+  return null;
+}
