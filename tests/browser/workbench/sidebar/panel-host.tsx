@@ -3,10 +3,8 @@
 import { useState } from 'react';
 import type { ComponentType } from 'react';
 import { flushSync } from 'react-dom';
-import { createRoot } from 'react-dom/client';
-import type { Root } from 'react-dom/client';
+import { mountHost } from './mount-host';
 import type { ProcessOptions } from '../../../../web/engine/types';
-import { LanguageProvider } from '../../../../web/i18n/LanguageProvider';
 import { AdjustPanel } from '../../../../web/workbench/sidebar/panels/AdjustPanel';
 import { ExportPanel } from '../../../../web/workbench/sidebar/panels/ExportPanel';
 import { TransformPanel } from '../../../../web/workbench/sidebar/panels/TransformPanel';
@@ -42,7 +40,6 @@ interface Change {
   othersKept: boolean;
 }
 
-let root: Root | undefined;
 let changes: Change[] = [];
 let stitchCalls: string[] = [];
 let current: ProcessOptions | undefined;
@@ -80,21 +77,9 @@ function Host({ name, initial, extras: initialExtras }: { name: PanelName; initi
 }
 
 export function mount(name: PanelName, initial: ProcessOptions, extras: Partial<PanelProps> = {}) {
-  root?.unmount();
-  document.getElementById('host')?.remove();
   changes = [];
   stitchCalls = [];
-  const element = document.createElement('div');
-  element.id = 'host';
-  document.body.append(element);
-  root = createRoot(element);
-  flushSync(() =>
-    root?.render(
-      <LanguageProvider>
-        <Host name={name} initial={initial} extras={extras} />
-      </LanguageProvider>,
-    ),
-  );
+  mountHost(<Host name={name} initial={initial} extras={extras} />);
 }
 
 /** Replaces the options as a loaded recipe would. */

@@ -2,10 +2,8 @@
 // from the sidebar's callbacks, and records each callback.
 import { useState } from 'react';
 import { flushSync } from 'react-dom';
-import { createRoot } from 'react-dom/client';
-import type { Root } from 'react-dom/client';
+import { mountHost } from './mount-host';
 import type { ProcessOptions } from '../../../../web/engine/types';
-import { LanguageProvider } from '../../../../web/i18n/LanguageProvider';
 import type { FileEdit, ProgressState } from '../../../../web/pipeline/types';
 import { SettingsSidebar } from '../../../../web/workbench/sidebar/SettingsSidebar';
 import type { CanvasTool, WorkbenchMode } from '../../../../web/workbench/state/types';
@@ -21,7 +19,6 @@ interface Outside {
   withSaveSlot: boolean;
 }
 
-let root: Root | undefined;
 let calls: string[] = [];
 let state: { options: ProcessOptions; mode: WorkbenchMode; tool: CanvasTool } | undefined;
 let setOutside: ((outside: Partial<Outside>) => void) | undefined;
@@ -79,20 +76,8 @@ function Host({ initial }: { initial: Partial<Outside> }) {
 }
 
 export function mount(initial: Partial<Outside> = {}) {
-  root?.unmount();
-  document.getElementById('host')?.remove();
   calls = [];
-  const element = document.createElement('div');
-  element.id = 'host';
-  document.body.append(element);
-  root = createRoot(element);
-  flushSync(() =>
-    root?.render(
-      <LanguageProvider>
-        <Host initial={initial} />
-      </LanguageProvider>,
-    ),
-  );
+  mountHost(<Host initial={initial} />);
 }
 
 export function set(outside: Partial<Outside>) {

@@ -3,7 +3,7 @@ import { useTranslator } from '../../../i18n/use-translator';
 import { CheckBox } from '../controls/CheckBox';
 import { Field } from '../controls/Field';
 import { SegButtons } from '../controls/SegButtons';
-import { Slider } from '../controls/Slider';
+import { SliderField } from '../controls/SliderField';
 import { adjustPresets, adjustSliders, isActivePreset, sepiaOn, shownSliderValue } from '../options/adjust-options';
 import { withAdjustControl, withAdjustPreset } from '../options/option-updates';
 
@@ -29,16 +29,14 @@ export function AdjustPanel({ options, onChange }: AdjustPanelProps) {
       {adjustSliders.map((slider) => {
         const value = adjust[slider.field] ?? slider.neutral;
         return (
-          <Field key={slider.field} htmlFor={slider.id} label={t(slider.labelKey)} value={shownSliderValue(slider, value)}>
-            <Slider
-              id={slider.id}
-              min={slider.min}
-              max={slider.max}
-              step={slider.step}
-              value={value}
-              onValue={(next) => onChange(withAdjustControl(options, { [slider.field]: next }))}
-            />
-          </Field>
+          <SliderField
+            key={slider.field}
+            bounds={slider}
+            label={t(slider.labelKey)}
+            shown={shownSliderValue(slider, value)}
+            value={value}
+            onValue={(next) => onChange(withAdjustControl(options, { [slider.field]: next }))}
+          />
         );
       })}
       <div className="field checks">

@@ -5,7 +5,7 @@ import { CheckBox } from '../controls/CheckBox';
 import { Field } from '../controls/Field';
 import { NumberInput } from '../controls/NumberInput';
 import { SegButtons } from '../controls/SegButtons';
-import { Slider } from '../controls/Slider';
+import { SliderField } from '../controls/SliderField';
 import { TextInput } from '../controls/TextInput';
 import {
   customEdgeResize,
@@ -67,17 +67,14 @@ export function ExportPanel({ options, onChange, canStitch, stitching, onStitch 
           onPick={(format) => onChange(withOutput(options, { format }))}
         />
       </Field>
-      <Field htmlFor={qualityField.id} label={t('export.quality')} value={`${quality}%`}>
-        <Slider
-          id={qualityField.id}
-          min={qualityField.min}
-          max={qualityField.max}
-          step={qualityField.step}
-          value={quality}
-          disabled={output.format === 'image/png'}
-          onValue={(value) => onChange(withOutput(options, { quality: value / 100 }))}
-        />
-      </Field>
+      <SliderField
+        bounds={qualityField}
+        label={t('export.quality')}
+        shown={`${quality}%`}
+        value={quality}
+        disabled={output.format === 'image/png'}
+        onValue={(value) => onChange(withOutput(options, { quality: value / 100 }))}
+      />
       <Field htmlFor="resize" label={t('export.resize')}>
         <select id="resize" value={preset} onChange={(event) => choosePreset(event.currentTarget.value as ResizePresetValue)}>
           {resizePresets.map((entry) => (

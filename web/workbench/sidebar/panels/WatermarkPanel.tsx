@@ -3,7 +3,7 @@ import { useTranslator } from '../../../i18n/use-translator';
 import { Field } from '../controls/Field';
 import { NumberInput } from '../controls/NumberInput';
 import { SegButtons } from '../controls/SegButtons';
-import { Slider } from '../controls/Slider';
+import { SliderField } from '../controls/SliderField';
 import { TextInput } from '../controls/TextInput';
 import { withWatermark, withWatermarkOf } from '../options/option-updates';
 import { defaultTileWatermark, logoTypes, newImageWatermark, watermarkFields, watermarkKinds } from '../options/watermark-options';
@@ -63,16 +63,13 @@ export function WatermarkPanel({ options, onChange }: WatermarkPanelProps) {
               <input type="color" id="wm-color" value={watermark.color ?? defaultTileWatermark.color} onChange={(event) => update({ color: event.currentTarget.value })} />
             </div>
           </div>
-          <Field htmlFor={fields.opacity.id} label={t('wm.opacity')} value={`${percentOf(watermark.opacity ?? fields.opacity.default)}%`}>
-            <Slider
-              id={fields.opacity.id}
-              min={fields.opacity.min}
-              max={fields.opacity.max}
-              step={fields.opacity.step}
-              value={percentOf(watermark.opacity ?? fields.opacity.default)}
-              onValue={(value) => update({ opacity: value / 100 })}
-            />
-          </Field>
+          <SliderField
+            bounds={fields.opacity}
+            label={t('wm.opacity')}
+            shown={`${percentOf(watermark.opacity ?? fields.opacity.default)}%`}
+            value={percentOf(watermark.opacity ?? fields.opacity.default)}
+            onValue={(value) => update({ opacity: value / 100 })}
+          />
           <Field htmlFor={fields.angle.id} label={t('wm.angle')}>
             <NumberInput
               id={fields.angle.id}
@@ -103,26 +100,20 @@ export function WatermarkPanel({ options, onChange }: WatermarkPanelProps) {
               <p className="field-hint">{t('wm.logoMissing')}</p>
             )}
           </Field>
-          <Field htmlFor={fields.scale.id} label={t('wm.scale')} value={`${percentOf(watermark.scale ?? fields.scale.default)}%`}>
-            <Slider
-              id={fields.scale.id}
-              min={fields.scale.min}
-              max={fields.scale.max}
-              step={fields.scale.step}
-              value={percentOf(watermark.scale ?? fields.scale.default)}
-              onValue={(value) => update({ scale: value / 100 })}
-            />
-          </Field>
-          <Field htmlFor={fields.imageOpacity.id} label={t('wm.opacity')} value={`${percentOf(watermark.opacity ?? fields.imageOpacity.default)}%`}>
-            <Slider
-              id={fields.imageOpacity.id}
-              min={fields.imageOpacity.min}
-              max={fields.imageOpacity.max}
-              step={fields.imageOpacity.step}
-              value={percentOf(watermark.opacity ?? fields.imageOpacity.default)}
-              onValue={(value) => update({ opacity: value / 100 })}
-            />
-          </Field>
+          <SliderField
+            bounds={fields.scale}
+            label={t('wm.scale')}
+            shown={`${percentOf(watermark.scale ?? fields.scale.default)}%`}
+            value={percentOf(watermark.scale ?? fields.scale.default)}
+            onValue={(value) => update({ scale: value / 100 })}
+          />
+          <SliderField
+            bounds={fields.imageOpacity}
+            label={t('wm.opacity')}
+            shown={`${percentOf(watermark.opacity ?? fields.imageOpacity.default)}%`}
+            value={percentOf(watermark.opacity ?? fields.imageOpacity.default)}
+            onValue={(value) => update({ opacity: value / 100 })}
+          />
         </>
       )}
       {watermark !== undefined && (
