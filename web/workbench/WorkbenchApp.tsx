@@ -6,7 +6,8 @@ import { ResultsPanel } from './results/ResultsPanel';
 import { SaveSlot } from './SaveSlot';
 import { TopBar } from './TopBar';
 import { CanvasView } from './canvas/CanvasView';
-import { resultBySource, resultForFile, selectedEdit, selectedFile } from './state/selectors';
+import { SettingsSidebar } from './sidebar/SettingsSidebar';
+import { canStitch, resultBySource, resultForFile, selectedEdit, selectedFile } from './state/selectors';
 import { useWorkbench } from './state/use-workbench';
 
 export function WorkbenchApp() {
@@ -84,11 +85,25 @@ export function WorkbenchApp() {
           <div className="pane-head">
             <h2>{state.mode === 'single' ? t('sidebar.singleTitle') : t('sidebar.batchTitle')}</h2>
           </div>
-          {/* SettingsSidebar: options, disabled = batchRunning, fileCount, progress, canStitch, stitching, saveSlot,
-              mode, tool, hasSelection, edit; onChange = handlers.setOptions, onRun = handlers.runBatch,
-              onStitch = handlers.runStitch, onModeChange = handlers.setMode, onToolChange = handlers.setTool,
-              onEditChange = handlers.updateEdit */}
-          <div data-slot="sidebar">{saveSlot}</div>
+          <SettingsSidebar
+            options={state.options}
+            onChange={handlers.setOptions}
+            disabled={state.batchRunning}
+            fileCount={state.files.length}
+            progress={state.progress}
+            onRun={handlers.runBatch}
+            canStitch={canStitch(state)}
+            stitching={state.stitching}
+            onStitch={handlers.runStitch}
+            saveSlot={saveSlot}
+            mode={state.mode}
+            onModeChange={handlers.setMode}
+            tool={state.tool}
+            onToolChange={handlers.setTool}
+            hasSelection={state.selectedIndex !== null}
+            edit={selectedEdit(state)}
+            onEditChange={handlers.updateEdit}
+          />
         </aside>
       </main>
       <footer className="app-footer">{t('footer.privacy')}</footer>

@@ -2,12 +2,12 @@ import { useState } from 'react';
 import type { ReactNode } from 'react';
 import type { ProcessOptions } from '../../engine/types';
 import { useTranslator } from '../../i18n/use-translator';
+import type { StitchDirection } from '../../pipeline/run-stitch';
 import type { FileEdit, ProgressState } from '../../pipeline/types';
-import type { CanvasTool, WorkbenchMode } from '../state/types';
+import type { CanvasTool, EditChange, WorkbenchMode } from '../state/types';
 import { ModeSwitch } from './ModeSwitch';
 import { AdjustPanel } from './panels/AdjustPanel';
 import { ExportPanel } from './panels/ExportPanel';
-import type { StitchDirection } from './panels/ExportPanel';
 import { TransformPanel } from './panels/TransformPanel';
 import { WatermarkPanel } from './panels/WatermarkPanel';
 import { SidebarFoot } from './SidebarFoot';
@@ -33,7 +33,7 @@ export interface SettingsSidebarProps {
   onToolChange: (tool: CanvasTool) => void;
   hasSelection: boolean;
   edit: FileEdit | null | undefined;
-  onEditChange: (change: Partial<FileEdit>) => void;
+  onEditChange: (change: EditChange) => void;
 }
 
 /** The sidebar pane below its head: mode switch, tab strip, one panel, and the run foot. */

@@ -1,5 +1,6 @@
 import type { OutputFormat, ResizeSpec } from '../../../engine/types';
 import type { TextKey } from '../../../i18n/zh-strings';
+import type { StitchDirection } from '../../../pipeline/run-stitch';
 
 /** Button labels are the same in both languages. */
 export const outputFormats: readonly { format: OutputFormat; label: string }[] = [
@@ -59,7 +60,7 @@ export const renameModes: readonly { value: RenameModeValue; labelKey: TextKey }
 
 export const renameStartField = { id: 'rename-start', min: 0, default: 1 } as const;
 
-export const stitchDirections: readonly { direction: 'vertical' | 'horizontal'; labelKey: TextKey }[] = [
+export const stitchDirections: readonly { direction: StitchDirection; labelKey: TextKey }[] = [
   { direction: 'vertical', labelKey: 'stitch.vertical' },
   { direction: 'horizontal', labelKey: 'stitch.horizontal' },
 ];

@@ -1,5 +1,6 @@
 import { useState } from 'react';
 import type { ProcessOptions, ResizeSpec } from '../../../engine/types';
+import type { StitchDirection } from '../../../pipeline/run-stitch';
 import { useTranslator } from '../../../i18n/use-translator';
 import { CheckBox } from '../controls/CheckBox';
 import { Field } from '../controls/Field';
@@ -20,8 +21,6 @@ import {
 } from '../options/export-options';
 import type { RenameModeValue, ResizePresetValue } from '../options/export-options';
 import { withOutput, withRename, withRenameMode } from '../options/option-updates';
-
-export type StitchDirection = 'vertical' | 'horizontal';
 
 interface ExportPanelProps {
   options: ProcessOptions;
