@@ -13,9 +13,9 @@ void registerAppScheme() {
   QWebEngineUrlScheme scheme(appScheme);
   scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
   scheme.setDefaultPort(QWebEngineUrlScheme::PortUnspecified);
-  // Secure and CORS-enabled, so module scripts and module workers load from it.
-  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled |
-                  QWebEngineUrlScheme::LocalAccessAllowed);
+  // Secure and CORS-enabled, so module scripts and module workers load from it. Not allowed to
+  // reach local files: the page gets at the file system only through the bridge.
+  scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::CorsEnabled);
   QWebEngineUrlScheme::registerScheme(scheme);
 }
 

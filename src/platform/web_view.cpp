@@ -68,6 +68,8 @@ WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, 
   settings->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
   settings->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, true);
   settings->setAttribute(QWebEngineSettings::LocalStorageEnabled, true);
+  // No file:// content for the page: every file it reads comes through the bridge's checks.
+  settings->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
 
   QWebEngineScript script;
   script.setName(QStringLiteral("velmora-bridge"));

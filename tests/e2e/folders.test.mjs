@@ -100,6 +100,21 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
     );
   });
 
+  it('imports a folder holding a named pipe, reading only its regular files', async () => {
+    const root = join(home.home, 'with a pipe');
+    mkdirSync(root);
+    writeFileSync(join(root, 'a.png'), 'png');
+    execFileSync('mkfifo', [join(root, 'pipe.jpg')]);
+    writeFileSync(join(root, 'z.gif'), 'gif');
+    const run = await startAction('import');
+    await answerFolderDialog('选择图片文件夹', root);
+    const { files } = await run.finish();
+    assert.deepEqual(files.map((f) => f.name).sort(), ['a.png', 'z.gif']);
+    // The pool is free: a listing right after is answered.
+    const listing = await app.page.evaluate((root) => window.velmoraNative.invoke('plugin:fs|read_dir', { path: root }), root);
+    assert.equal(listing.length, 3);
+  });
+
   it('imports nothing when the dialog is cancelled', async () => {
     const run = await startAction('import');
     pressKey(await waitForWindow((w) => w.title === '选择图片文件夹'), 'Escape');

@@ -73,4 +73,31 @@ describe('hostile calls from the page', { timeout: 120000 }, () => {
     }
     assert.deepEqual(await call('plugin:path|join', { args: { paths: ['/a', 'b'] } }), { ok: true, value: '/a/b' });
   });
+
+  it('gives the page no local file without the bridge, while the page and the bridge work', async () => {
+    const url = `file://${join(tree, 'photo.png')}`;
+    const direct = await app.page.evaluate(async (url) => {
+      const xhr = await new Promise((resolve) => {
+        const request = new XMLHttpRequest();
+        request.onload = () => resolve({ status: request.status, text: request.responseText });
+        request.onerror = () => resolve({ failed: true });
+        try {
+          request.open('GET', url);
+          request.send();
+        } catch (error) {
+          resolve({ failed: true, thrown: String(error) });
+        }
+      });
+      const fetched = await fetch(url).then(
+        (response) => response.text(),
+        () => null,
+      );
+      return { xhrFailed: xhr.failed === true, fetched, pageShown: document.getElementById('root')?.childElementCount > 0 };
+    }, url);
+    assert.deepEqual(direct, { xhrFailed: true, fetched: null, pageShown: true });
+    assert.deepEqual(await call('plugin:fs|read_file', { args: { path: join(tree, 'photo.png') } }), {
+      ok: true,
+      value: { bytes: [...Buffer.from('PNG')] },
+    });
+  });
 });
