@@ -8,6 +8,7 @@ import type { CanvasTool, EditChange, WorkbenchMode } from '../state/types';
 import { ModeSwitch } from './ModeSwitch';
 import { AdjustPanel } from './panels/AdjustPanel';
 import { ExportPanel } from './panels/ExportPanel';
+import { RecipesPanel } from './panels/RecipesPanel';
 import { TransformPanel } from './panels/TransformPanel';
 import { WatermarkPanel } from './panels/WatermarkPanel';
 import { SidebarFoot } from './SidebarFoot';
@@ -65,7 +66,7 @@ export function SettingsSidebar(props: SettingsSidebarProps) {
   );
 }
 
-function BatchPanel({ tab, options, onChange, canStitch, stitching, onStitch }: SettingsSidebarProps & { tab: BatchTabId }) {
+function BatchPanel({ tab, options, onChange, disabled, canStitch, stitching, onStitch }: SettingsSidebarProps & { tab: BatchTabId }) {
   switch (tab) {
     case 'export':
       return <ExportPanel options={options} onChange={onChange} canStitch={canStitch} stitching={stitching} onStitch={onStitch} />;
@@ -76,8 +77,7 @@ function BatchPanel({ tab, options, onChange, canStitch, stitching, onStitch }: 
     case 'watermark':
       return <WatermarkPanel options={options} onChange={onChange} />;
     case 'recipes':
-      // The recipes panel fills this slot: options, onApply = onChange, disabled.
-      return null;
+      return <RecipesPanel options={options} onApply={onChange} disabled={disabled} />;
   }
 }
 
