@@ -69,12 +69,21 @@ test('a recipe with an image watermark survives a restart and the next run uses 
   const home = freshHome();
   const images = makeImages(join(home.home, 'images'));
   const logoBytes = readFileSync(images.logo);
+  let brightness;
   try {
     const first = await launch(home);
     try {
       const page = first.page;
       await openTab(page, '导出');
       await clickButton(page, 'JPG');
+      await openTab(page, '变形');
+      await clickButton(page, '90°');
+      await openTab(page, '调色');
+      // A click on the slider's track moves it under the pointer; the arrow keys then step it.
+      await clickOn(page, '#adj-brightness');
+      for (let i = 0; i < 7; i++) await page.keyboard.press('ArrowRight');
+      brightness = Number(await page.evaluate(() => document.getElementById('adj-brightness').value));
+      assert.notEqual(brightness, 100);
       await openTab(page, '平铺水印');
       await clickButton(page, '图片 logo');
       await page.setInputFiles('#wm-logo', images.logo);
@@ -100,6 +109,10 @@ test('a recipe with an image watermark survives a restart and the next run uses 
       await openTab(page, '导出');
       assert.equal(await isActive(page, 'JPG'), true);
       assert.equal(await isActive(page, 'WebP'), false);
+      await openTab(page, '变形');
+      assert.equal(await isActive(page, '90°'), true);
+      await openTab(page, '调色');
+      assert.equal(Number(await page.evaluate(() => document.getElementById('adj-brightness').value)), brightness);
       await openTab(page, '平铺水印');
       assert.equal(await isActive(page, '图片 logo'), true);
       assert.deepEqual((await textsOf(page, '.field-hint')).filter((t) => t.startsWith('尚未选择水印图片')), [], 'the logo is there');
@@ -116,6 +129,8 @@ test('a recipe with an image watermark survives a restart and the next run uses 
           window.capturedOptions.map(async ({ fileName, options }) => ({
             fileName,
             format: options.output.format,
+            rotate: options.transform?.rotate,
+            brightness: options.adjust?.brightness,
             kind: options.watermark?.kind,
             logoType: options.watermark?.image?.type,
             logo: options.watermark?.image ? await bytesOf(options.watermark.image) : null,
@@ -125,11 +140,16 @@ test('a recipe with an image watermark survives a restart and the next run uses 
       // The batch's two files, and the live preview of the selected one, which renders in a worker too.
       assert.deepEqual([...new Set(sent.map((request) => request.fileName))].sort(), ['photo-1.png', 'photo-2.png']);
       for (const request of sent) {
-        assert.deepEqual({ ...request, fileName: undefined, logo: undefined }, { format: 'image/jpeg', kind: 'image', logoType: 'image/png', fileName: undefined, logo: undefined });
+        assert.deepEqual(
+          { ...request, fileName: undefined, logo: undefined },
+          { format: 'image/jpeg', rotate: 90, brightness, kind: 'image', logoType: 'image/png', fileName: undefined, logo: undefined },
+        );
         assert.equal(request.logo, logoBytes.toString('base64'), 'the same bytes as the logo file');
       }
       const names = await textsOf(page, '[data-pane="rail"] .results .file-name');
       assert.deepEqual(names, ['photo-1.jpg', 'photo-2.jpg']);
+      // Turned a quarter: the 200×120 photos come out 120×200.
+      assert.deepEqual((await textsOf(page, '[data-pane="rail"] .results .file-meta')).filter((t) => t.includes('×')), ['120×200', '120×200']);
       await page.screenshot({ path: join(repoRoot, 'build', 'screenshots', 'recipes-after-restart.png') });
     } finally {
       assert.equal((await second.close()).code, 0);
