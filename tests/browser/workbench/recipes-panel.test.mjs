@@ -129,11 +129,22 @@ describe('RecipesPanel', () => {
     assert.deepEqual(await applied(), [jpeg]);
   });
 
-  it('a stored record with nulls loads as absent fields', async () => {
+  it('a stored record with nulls loads as absent fields and runs through the real pipeline', async () => {
     const options = { output: { format: 'image/png', resize: null, icoSizes: null, quality: null }, watermark: null, transform: { rotate: null, flipH: true } };
     await start({ stored: JSON.stringify([{ id: '1-a', name: 'old', savedAt: 1, options }]) });
     await item('old').getByRole('button', { name: '载入' }).click();
     assert.deepEqual(await applied(), [{ output: { format: 'image/png' }, transform: { flipH: true } }]);
+    const out = await harness.page.evaluate(async () => {
+      const { processFile } = await import('/web/pipeline/process-file.ts');
+      const { makePng, readPixels } = await import('/tests/browser/page-tools.ts');
+      const [loaded] = (await import('/tests/browser/workbench/panel-probe.tsx')).appliedOptions();
+      const file = await makePng('old.png', 4, 2, (x) => (x === 0 ? [255, 0, 0, 255] : [0, 0, 255, 255]));
+      const result = await processFile(file, loaded);
+      const pixels = await readPixels(result.blob);
+      return { name: result.name, size: [result.width, result.height], ico: result.ico === undefined, right: pixels.at(3, 0) };
+    });
+    // Mirrored: the red first column is now the last one.
+    assert.deepEqual(out, { name: 'old.png', size: [4, 2], ico: true, right: [255, 0, 0, 255] });
   });
 
   it('a stored logo that cannot be decoded fails the load and applies nothing', async () => {
