@@ -119,3 +119,186 @@ describe('the three layouts', () => {
     });
   }
 });
+
+/** Every class token in the page that no rule of the loaded stylesheet names. */
+function unstyledClasses() {
+  return page.evaluate(() => {
+    const styled = new Set();
+    const walk = (rules) => {
+      for (const rule of rules) {
+        if (rule.cssRules) walk(rule.cssRules);
+        for (const match of (rule.selectorText ?? '').matchAll(/\.([\w-]+)/g)) styled.add(match[1]);
+      }
+    };
+    for (const sheet of document.styleSheets) walk(sheet.cssRules);
+    const used = new Set([...document.querySelectorAll('[class]')].flatMap((e) => [...e.classList]));
+    return [...used].filter((name) => !styled.has(name));
+  });
+}
+
+/** Elements that run a transition or an animation, by their classes. */
+function movingElements() {
+  return page.evaluate(() =>
+    [...document.querySelectorAll('body *')]
+      .filter((e) => {
+        const style = getComputedStyle(e);
+        return style.animationName !== 'none' || style.transitionDuration.split(',').some((d) => parseFloat(d) > 0);
+      })
+      .map((e) => e.className || `${e.parentElement.className} > ${e.tagName.toLowerCase()}`),
+  );
+}
+
+async function awayFromEverything() {
+  await page.mouse.move(1, 1);
+}
+
+describe('the look of the controls', () => {
+  const runButton = '[data-pane="sidebar"] .pane-foot .primary';
+  const longName = `${'a-very-long-holiday-photo-name-'.repeat(5)}end.jpg`;
+
+  before(async () => {
+    await setWidth(1400);
+    await page.waitForSelector(runButton);
+  });
+
+  it('a disabled primary button stays blue at half opacity and does not darken under the pointer', async () => {
+    const run = await page.$(runButton);
+    assert.equal(await run.isDisabled(), true, 'no files: the run button is disabled');
+    await hover(run);
+    assert.deepEqual(await styleOf(run, 'opacity', 'cursor', 'backgroundColor'), { opacity: '0.5', cursor: 'not-allowed', backgroundColor: primary });
+  });
+
+  it('a tab under the pointer shows a grey underline, the active tab too', async () => {
+    for (const selector of ['.tabs button:not(.active)', '.tabs button.active']) {
+      const tab = await page.$(selector);
+      await awayFromEverything();
+      const rest = await styleOf(tab, 'borderBottomColor', 'borderBottomWidth');
+      assert.equal(rest.borderBottomWidth, '2px');
+      assert.equal(rest.borderBottomColor, selector.includes(':not(') ? 'rgba(0, 0, 0, 0)' : primary);
+      await hover(tab);
+      assert.deepEqual(await styleOf(tab, 'borderBottomColor', 'backgroundColor'), { borderBottomColor: borderStrong, backgroundColor: hoverGround }, selector);
+    }
+  });
+
+  it("the quality value stands at its label's right end in tabular figures", async () => {
+    const out = await page.$eval('label[for="quality"]', (label) => {
+      const value = label.querySelector('b, strong');
+      const style = getComputedStyle(label);
+      const box = label.getBoundingClientRect();
+      const range = document.createRange();
+      range.selectNodeContents(label.firstChild);
+      return {
+        labelRight: box.right - parseFloat(style.paddingRight),
+        labelLeft: box.left + parseFloat(style.paddingLeft),
+        textLeft: range.getBoundingClientRect().left,
+        valueRight: value.getBoundingClientRect().right,
+        figures: getComputedStyle(value).fontVariantNumeric,
+        fieldWidth: label.parentElement.getBoundingClientRect().width,
+        labelWidth: box.width,
+      };
+    });
+    close(out.valueRight, out.labelRight, 'value at the right end');
+    close(out.textLeft, out.labelLeft, 'label text at the left');
+    close(out.labelWidth, out.fieldWidth, 'label as wide as its field');
+    assert.equal(out.figures, 'tabular-nums');
+  });
+
+  it('with files queued: an enabled primary button darkens under the pointer, a long name is cut in the rail', async () => {
+    const jpeg = Buffer.from(gradientJpeg(64, 48), 'base64');
+    await chooseFiles([
+      { name: longName, mimeType: 'image/jpeg', buffer: jpeg },
+      { name: 'b.jpg', mimeType: 'image/jpeg', buffer: jpeg },
+    ]);
+    await page.waitForSelector('.file-list .file-item');
+    const run = await page.$(runButton);
+    await awayFromEverything();
+    assert.deepEqual(await styleOf(run, 'opacity', 'backgroundColor'), { opacity: '1', backgroundColor: primary });
+    await hover(run);
+    assert.equal((await styleOf(run, 'backgroundColor')).backgroundColor, primaryStrong);
+
+    const name = await page.$eval('.file-list .file-item .file-name', (element) => {
+      const style = getComputedStyle(element);
+      return {
+        text: element.textContent,
+        cut: element.scrollWidth > element.clientWidth,
+        ellipsis: style.textOverflow,
+        lines: Math.round(element.getBoundingClientRect().height / parseFloat(style.lineHeight || '0') || 1),
+        itemHeight: element.closest('.file-item').getBoundingClientRect().height,
+      };
+    });
+    assert.equal(name.text, longName);
+    assert.equal(name.cut, true, 'the name is wider than its box');
+    assert.equal(name.ellipsis, 'ellipsis');
+    assert.ok(name.itemHeight <= 52, `the item stays one row (${name.itemHeight}px)`);
+  });
+
+  it('under the pointer: the icon button turns red, clickable items and plain buttons grey, the active mode keeps its look', async () => {
+    const cases = [
+      ['.pane-head .icon', { color: 'rgb(180, 35, 24)', backgroundColor: 'rgba(0, 0, 0, 0)' }],
+      ['.file-item.clickable:not(.selected)', { borderColor: borderStrong, backgroundColor: hoverGround }],
+      ['.file-item.selected', { borderColor: primary, backgroundColor: 'rgb(236, 240, 254)' }],
+      ['.lang-switch button:not(.active)', { backgroundColor: hoverGround }],
+      ['.mode-switch button:not(.active)', { borderColor: borderStrong, backgroundColor: hoverGround }],
+      ['.mode-switch button.active', { borderColor: primary, backgroundColor: primary, color: 'rgb(255, 255, 255)' }],
+      ['.seg-col button:not(.active):not(:disabled)', { backgroundColor: hoverGround }],
+    ];
+    for (const [selector, expected] of cases) {
+      const element = await page.$(selector);
+      assert.ok(element, `${selector} exists`);
+      await hover(element);
+      assert.deepEqual(await styleOf(element, ...Object.keys(expected)), expected, selector);
+    }
+    // The drop zone changes over .15s: read it once that has passed.
+    await hover('.dropzone');
+    await page.waitForTimeout(400);
+    assert.deepEqual(await styleOf(await page.$('.dropzone'), 'borderTopColor', 'backgroundColor'), {
+      borderTopColor: primary,
+      backgroundColor: 'rgb(236, 240, 254)',
+    });
+  });
+
+  it("after a run: a long name takes a result row's first line, and a tall error box scrolls inside", async () => {
+    const jpeg = Buffer.from(gradientJpeg(64, 48), 'base64');
+    const broken = Array.from({ length: 6 }, (_, i) => ({ name: `${'broken-file-without-any-pixels-'.repeat(4)}${i}.png`, mimeType: 'image/png', buffer: Buffer.from('not an image') }));
+    await page.click('.pane-head .icon'); // clear the queue
+    await chooseFiles([{ name: longName, mimeType: 'image/jpeg', buffer: jpeg }, ...broken]);
+    await page.click(runButton);
+    await page.waitForSelector('.results .errors', { timeout: 60000 });
+
+    const row = await page.$eval('.results .file-item', (item) => {
+      const [name, ...rest] = item.children;
+      const box = item.getBoundingClientRect();
+      const style = getComputedStyle(item);
+      return {
+        nameTop: name.getBoundingClientRect().top,
+        nameBottom: name.getBoundingClientRect().bottom,
+        nameWidth: name.getBoundingClientRect().width,
+        innerWidth: box.width - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight) - parseFloat(style.borderLeftWidth) * 2,
+        othersTop: Math.min(...rest.map((e) => e.getBoundingClientRect().top)),
+        cut: name.scrollWidth > name.clientWidth,
+        cursor: style.cursor,
+      };
+    });
+    assert.ok(row.othersTop >= row.nameBottom, 'everything else stands below the name');
+    close(row.nameWidth, row.innerWidth, 'the name spans the row');
+    assert.equal(row.cut, true);
+    assert.equal(row.cursor, 'default');
+
+    const errors = await page.$('.results .errors');
+    const size = () => errors.evaluate((e) => ({ height: e.offsetHeight, scrollHeight: e.scrollHeight, clientHeight: e.clientHeight, scrollWidth: e.scrollWidth, clientWidth: e.clientWidth, scrollTop: e.scrollTop }));
+    const before = await size();
+    assert.ok(before.height <= 140, `the box is ${before.height}px high`);
+    assert.ok(before.scrollHeight > before.clientHeight, 'its paragraphs are taller than the box');
+    assert.ok(before.scrollWidth <= before.clientWidth, 'long names break instead of widening the box');
+    await hover(errors);
+    await page.mouse.wheel(0, 100);
+    await page.waitForFunction((e) => e.scrollTop > 0, errors);
+  });
+
+  it('styles every class the page uses, and moves only the drop zone, the progress bar and the rendering hint', async () => {
+    assert.deepEqual(await unstyledClasses(), []);
+    await awayFromEverything();
+    await page.waitForTimeout(300);
+    assert.deepEqual(await movingElements(), ['dropzone']);
+  });
+});
