@@ -3,6 +3,7 @@
 // ImageMagick's convert, four processes at a time; WebP and JPEG at quality 0.85, long edge 1920.
 import { spawn, execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
+import { memorySampler, mib } from '../process-memory.mjs';
 import { cpus, loadavg } from 'node:os';
 import { join } from 'node:path';
 import { openHarness, repoRoot } from '../../tests/browser/harness.mjs';
@@ -53,56 +54,6 @@ async function makePhotos() {
     }),
   );
   return names.map((name) => join(photoDir, name));
-}
-
-function rssKiB(pid) {
-  try {
-    const line = readFileSync(`/proc/${pid}/status`, 'utf8').match(/^VmRSS:\s+(\d+)/m);
-    return line ? Number(line[1]) : 0;
-  } catch {
-    return 0;
-  }
-}
-
-/** Every process below the given roots, from /proc's parent links. */
-function withDescendants(roots) {
-  const children = new Map();
-  for (const entry of readdirSync('/proc')) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, 'utf8');
-      const ppid = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
-      if (!children.has(ppid)) children.set(ppid, []);
-      children.get(ppid).push(Number(entry));
-    } catch {
-      // The process ended while we looked.
-    }
-  }
-  const all = new Set();
-  const walk = (pid) => {
-    if (all.has(pid)) return;
-    all.add(pid);
-    for (const child of children.get(pid) ?? []) walk(child);
-  };
-  roots.forEach(walk);
-  return [...all];
-}
-
-/** Samples the summed resident memory of a changing set of processes (and their children). */
-function memorySampler(rootsNow) {
-  let peak = 0;
-  const tick = () => {
-    const total = withDescendants(rootsNow()).reduce((sum, pid) => sum + rssKiB(pid), 0);
-    peak = Math.max(peak, total);
-  };
-  const timer = setInterval(tick, 50);
-  return {
-    stop() {
-      clearInterval(timer);
-      tick();
-      return peak;
-    },
-  };
 }
 
 function nativeSampler() {
@@ -207,7 +158,6 @@ try {
 
 console.log(`load average at the end: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 const rate = (r) => PHOTOS / r.seconds;
-const mib = (kib) => `${(kib / 1024).toFixed(0)} MiB`;
 for (const { format, page, vips, magick } of rows) {
   console.log(`\n${format} (page output ${page.size.join('x')})`);
   console.log(`  page processBatch  ${rate(page).toFixed(2)} images/s  (${page.seconds.toFixed(2)} s)  peak ${mib(page.peakKiB)} (whole browser)`);

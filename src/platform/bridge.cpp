@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMetaObject>
 #include <QPointer>
+#include <cmath>
 #include <cstdio>
 
 #include "platform/app_scheme.hpp"
@@ -93,14 +94,18 @@ constexpr const char* pageSide = R"JS(
     return null;
   };
   const partOf = async (body, from) => toBase64(new Uint8Array(await body.slice(from, from + partSize).arrayBuffer()));
-  // Every part but the last; the last travels with the call itself.
+  // Every part but the last, which travels with the call itself; the next part is read and
+  // encoded while the shell takes the one before it.
   const sendParts = async (host, id, body) => {
-    for (let from = 0; from + partSize < body.size; from += partSize) {
-      const part = JSON.stringify({ id, key, total: body.size, part: await partOf(body, from) });
-      const taken = await new Promise((done) => host.appendBody(part, done));
+    const count = Math.ceil(body.size / partSize) - 1;
+    let next = count > 0 ? partOf(body, 0) : null;
+    for (let index = 0; index < count; index++) {
+      const part = await next;
+      next = index + 1 < count ? partOf(body, (index + 1) * partSize) : null;
+      const taken = await new Promise((done) => host.appendBody(id, body.size, part, done));
       if (!taken) throw '数据过大';
     }
-    return body.size > partSize ? Math.floor((body.size - 1) / partSize) * partSize : 0;
+    return Math.max(0, count) * partSize;
   };
   const invoke = (command, args = {}, options = {}) =>
     new Promise((resolve, reject) => {
@@ -186,14 +191,14 @@ void Bridge::invoke(const QString& request) {
       });
 }
 
-bool Bridge::appendBody(const QString& part) {
-  const json call = json::parse(part.toStdString(), nullptr, false);
-  if (!call.is_object() || !call.contains("id") || !call["id"].is_number_integer() ||
-      !call.contains("total") || !call["total"].is_number_unsigned() || !call.contains("part") ||
-      !call["part"].is_string())
+bool Bridge::appendBody(double id, double total, const QString& part) {
+  // Numbers arrive as JavaScript numbers; anything but a whole, non-negative count is refused.
+  if (id != std::floor(id) || total != std::floor(total) || total < 0 ||
+      total > static_cast<double>(maxBodyBytes))
     return false;
-  return transfers_.append(call["id"].get<std::int64_t>(), call["total"].get<std::uint64_t>(),
-                           fromBase64(call["part"].get<std::string>()));
+  const QByteArray decoded = QByteArray::fromBase64(part.toLatin1());
+  return transfers_.append(static_cast<std::int64_t>(id), static_cast<std::uint64_t>(total),
+                           Bytes(decoded.begin(), decoded.end()));
 }
 
 QString bridgeScript(const std::string& invokeKey, const std::vector<std::string>& extraScripts) {

@@ -33,8 +33,8 @@ class Bridge final : public QObject {
   void setOrigin(std::string origin) { origin_ = std::move(origin); }
 
   Q_INVOKABLE void invoke(const QString& request);
-  // One part of a large body; the answer tells the page whether to go on.
-  Q_INVOKABLE bool appendBody(const QString& part);
+  // One base64 part of the large body of call `id`; the answer tells the page whether to go on.
+  Q_INVOKABLE bool appendBody(double id, double total, const QString& part);
 
  signals:
   void answered(const QString& reply);

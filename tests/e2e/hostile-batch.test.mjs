@@ -3,9 +3,9 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { deflateSync } from 'node:zlib';
 import { freshHome, launch } from './shell.mjs';
 import { bundleForPage } from './native.mjs';
+import { pngBytes } from './png-bytes.mjs';
 
 let home;
 let app;
@@ -21,32 +21,9 @@ after(async () => {
   assert.equal(exit.code, 0, exit.stderr);
 });
 
-function crc32(bytes) {
-  let crc = ~0;
-  for (const byte of bytes) {
-    crc ^= byte;
-    for (let k = 0; k < 8; k++) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
-  }
-  return ~crc >>> 0;
-}
-
-function pngChunk(type, data) {
-  const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
-  const out = Buffer.alloc(body.length + 8);
-  out.writeUInt32BE(data.length, 0);
-  body.copy(out, 4);
-  out.writeUInt32BE(crc32(body), body.length + 4);
-  return out;
-}
-
 /** A PNG whose header declares 30000×30000 RGBA pixels, with only its first rows of data. */
 function hugeDeclaredPng() {
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(30000, 0);
-  header.writeUInt32BE(30000, 4);
-  header.set([8, 6, 0, 0, 0], 8);
-  const rows = deflateSync(Buffer.alloc((30000 * 4 + 1) * 4));
-  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), pngChunk('IHDR', header), pngChunk('IDAT', rows)]);
+  return pngBytes({ width: 30000, height: 30000, colourType: 6, rows: Buffer.alloc((30000 * 4 + 1) * 4), complete: false });
 }
 
 /** A JPEG that carries 16 MB of EXIF-like application segments before its picture. */

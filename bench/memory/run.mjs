@@ -1,0 +1,100 @@
+// Batch memory benchmark, in the real program under Xvfb: four 16000×16000 PNGs, then 200
+// ordinary photos (12 MP JPEGs), through the page's worker pool and the program's own worker
+// script, once with the pixel budget and once with none (every worker starting its next file at
+// once, as the pool did before the budget). Peak memory of the program's whole process tree.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import { freshHome, launch, repoRoot } from '../../tests/e2e/shell.mjs';
+import { bundleForPage } from '../../tests/e2e/native.mjs';
+import { pngBytes } from '../../tests/e2e/png-bytes.mjs';
+import { memorySampler, mib } from '../process-memory.mjs';
+
+const workDir = join(repoRoot, 'build', 'bench', 'memory');
+// Which sides to run: "budget", "none" or both (the default). "none" with the huge images needs
+// about 8 GB; on a shared machine run it only when that much is free.
+const sides = process.argv[2] ? [process.argv[2]] : ['budget', 'none'];
+
+/** A white RGB PNG of `edge`² pixels (a few hundred KB). */
+function whitePng(path, edge) {
+  const row = Buffer.alloc(edge * 3 + 1, 0xff);
+  row[0] = 0;
+  writeFileSync(path, pngBytes({ width: edge, height: edge, colourType: 2, rows: Buffer.concat(Array.from({ length: edge }, () => row)) }));
+}
+
+function hugePngs() {
+  const dir = join(workDir, 'huge');
+  mkdirSync(dir, { recursive: true });
+  const first = join(dir, 'huge-1.png');
+  if (!existsSync(first)) whitePng(first, 16000);
+  return [1, 2, 3, 4].map((i) => {
+    const path = join(dir, `huge-${i}.png`);
+    if (!existsSync(path)) copyFileSync(first, path);
+    return path;
+  });
+}
+
+/** 200 photo files: 20 seeded 4000×3000 plasma frames as JPEG q90, each under ten names. */
+function photos() {
+  const dir = join(workDir, 'photos');
+  mkdirSync(dir, { recursive: true });
+  const paths = [];
+  for (let seed = 1; seed <= 20; seed++) {
+    const source = join(dir, `frame-${seed}.jpg`);
+    if (!existsSync(source))
+      execFileSync('convert', ['-seed', String(seed), '-size', '4000x3000', 'plasma:fractal', '-quality', '90', source]);
+    for (let copy = 1; copy <= 10; copy++) {
+      const path = join(dir, `photo-${seed}-${copy}.jpg`);
+      if (!existsSync(path)) copyFileSync(source, path);
+      paths.push(path);
+    }
+  }
+  return paths;
+}
+
+async function runBatch(app, paths, side) {
+  await app.page.setInputFiles('#bench-input', paths);
+  const sampler = memorySampler(() => [app.child.pid]);
+  const out = await app.page.evaluate(async (side) => {
+    const files = [...document.getElementById('bench-input').files];
+    const spawn = () => new Worker('assets/worker-ByvoPxkz.js', { type: 'module' });
+    const started = performance.now();
+    const output = { format: 'image/jpeg', quality: 0.85, resize: { mode: 'longest', value: 1920 } };
+    const report = await window.batchPool.processWithWorkers(files, { output }, undefined, 4, spawn, side === 'none' ? Infinity : undefined);
+    return { seconds: (performance.now() - started) / 1000, results: report.results.length, errors: report.errors };
+  }, side);
+  return { ...out, peakKiB: sampler.stop() };
+}
+
+const sets = [
+  ['four 16000×16000 PNGs', hugePngs()],
+  ['200 photos of 12 MP', photos()],
+];
+console.log(`memory bench: JPEG q0.85, long edge 1920, 4 workers, in the real program`);
+for (const side of sides) {
+  const home = freshHome();
+  const app = await launch(home);
+  try {
+    await app.page.addScriptTag({ content: await bundleForPage('web/pipeline/process-with-workers.ts', 'batchPool') });
+    await app.page.evaluate(() => {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.multiple = true;
+      input.id = 'bench-input';
+      document.body.append(input);
+    });
+    const idle = memorySampler(() => [app.child.pid]).stop();
+    for (const [label, paths] of sets) {
+      const run = await runBatch(app, paths, side);
+      console.log(
+        `  ${side === 'budget' ? 'pixel budget' : 'no budget   '}  ${label.padEnd(22)} peak ${mib(run.peakKiB).padStart(9)} (idle ${mib(idle)})  ` +
+          `${run.seconds.toFixed(1)} s  ${run.results} results, ${run.errors.length} errors ${run.errors.length ? JSON.stringify(run.errors[0]) : ''}`,
+      );
+    }
+  } finally {
+    await app.close();
+    home.remove();
+  }
+}
+console.log(`load average at the end: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
