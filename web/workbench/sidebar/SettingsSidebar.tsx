@@ -9,6 +9,7 @@ import { ModeSwitch } from './ModeSwitch';
 import { AdjustPanel } from './panels/AdjustPanel';
 import { ExportPanel } from './panels/ExportPanel';
 import { RecipesPanel } from './panels/RecipesPanel';
+import { RefineToolsPanel } from './panels/RefineToolsPanel';
 import { TransformPanel } from './panels/TransformPanel';
 import { WatermarkPanel } from './panels/WatermarkPanel';
 import { SidebarFoot } from './SidebarFoot';
@@ -81,9 +82,8 @@ function BatchPanel({ tab, options, onChange, disabled, canStitch, stitching, on
   }
 }
 
-function RefinePanel({ hasSelection }: SettingsSidebarProps) {
+function RefinePanel({ hasSelection, tool, edit, onEditChange, disabled }: SettingsSidebarProps) {
   const t = useTranslator();
   if (!hasSelection) return <p className="field-hint">{t('sidebar.selectFirst')}</p>;
-  // The refine tools panel fills this slot: tool (compare given as crop), edit, onChange = onEditChange, disabled.
-  return null;
+  return <RefineToolsPanel tool={tool === 'compare' ? 'crop' : tool} edit={edit} onChange={onEditChange} disabled={disabled} />;
 }

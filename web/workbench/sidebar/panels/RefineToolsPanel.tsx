@@ -10,6 +10,7 @@ import { Field } from '../controls/Field';
 import { NumberInput } from '../controls/NumberInput';
 import { SegButtons } from '../controls/SegButtons';
 import { Slider } from '../controls/Slider';
+import { SliderField } from '../controls/SliderField';
 import { TextInput } from '../controls/TextInput';
 
 export interface RefineToolsPanelProps {
@@ -138,9 +139,14 @@ export function RefineToolsPanel({ tool, edit, onChange, disabled }: RefineTools
           </div>
         </>
       )}
-      <Field htmlFor="swm-opacity" label={t('single.opacity')} value={`${opacity}%`}>
-        <Slider id="swm-opacity" min={0} max={100} step={1} value={opacity} disabled={disabled} onValue={(v) => set({ opacity: v / 100 })} />
-      </Field>
+      <SliderField
+        bounds={{ id: 'swm-opacity', min: 0, max: 100, step: 1 }}
+        label={t('single.opacity')}
+        shown={`${opacity}%`}
+        value={opacity}
+        disabled={disabled}
+        onValue={(v) => set({ opacity: v / 100 })}
+      />
       <Field htmlFor="swm-angle" label={t('single.angle')}>
         <NumberInput id="swm-angle" min={-180} max={180} value={w.angle ?? 0} disabled={disabled} onEntry={(v) => set({ angle: typed(v) })} />
       </Field>
