@@ -1,167 +1,141 @@
-// Batch benchmark: 16 photos of 12 MP through the page's batch runner (its workers, in
-// headless Chromium, served by the development server) and, in the same run, through vipsthumbnail and
-// ImageMagick's convert, four processes at a time; WebP and JPEG at quality 0.85, long edge 1920.
-import { spawn, execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync, readFileSync, rmSync } from 'node:fs';
-import { memorySampler, mib } from '../process-memory.mjs';
+// Batch benchmark: 16 photos of 12 MP through the real program (the Qt WebEngine build under
+// Xvfb) and, in the same run and interleaved with it, through vipsthumbnail, ImageMagick's
+// convert and the built page in headless Chromium; WebP and JPEG at quality 0.85, long edge
+// 1920, four at a time; then the same frames as HEIC, the program beside vipsthumbnail.
+//
+//   node bench/batch/run.mjs [--rounds N] [--heic-rounds N] [--only webp,jpeg,heic]
+//                            [--program build/native/velmora] [--dist dist]   (another build to compare)
+import { execFileSync, spawnSync } from 'node:child_process';
+import { mkdirSync, rmSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
-import { join } from 'node:path';
-import { openHarness, repoRoot } from '../../tests/browser/harness.mjs';
+import { join, resolve } from 'node:path';
+import { parseArgs } from 'node:util';
+import { HEIGHT, PHOTOS, WIDTH, makeHeics, makePhotos, workDir } from './inputs.mjs';
+import { poolSampler } from './memory.mjs';
+import { heicSteps, openChromium, openProgram } from './pages.mjs';
+import { runPool } from './pool.mjs';
 
-const PHOTOS = 16;
-const WIDTH = 4000;
-const HEIGHT = 3000;
+// The program needs a display; without one, run this same command under Xvfb.
+if (!process.env.DISPLAY) {
+  const xvfb = ['-a', '-s', '-screen 0 1920x1200x24', process.execPath, ...process.argv.slice(1)];
+  process.exit(spawnSync('xvfb-run', xvfb, { stdio: 'inherit' }).status ?? 1);
+}
+
+const { values: args } = parseArgs({
+  options: { rounds: { type: 'string', default: '3' }, 'heic-rounds': { type: 'string', default: '2' }, only: { type: 'string', default: 'webp,jpeg,heic' }, program: { type: 'string' }, dist: { type: 'string' } },
+});
 const EDGE = 1920;
 const QUALITY = 85;
 const PARALLEL = 4;
-// Rounds alternate the three sides; each side's best round counts, which evens out other load.
-const ROUNDS = 2;
-const workDir = join(repoRoot, 'build', 'bench', 'batch');
-const photoDir = join(workDir, 'photos');
 const outDir = join(workDir, 'out');
-
-/** Runs `jobs` (argument lists for `command`) at most PARALLEL at a time; resolves when all exit 0. */
-function runPool(command, jobs, sampler) {
-  let next = 0;
-  const one = () =>
-    new Promise((resolve, reject) => {
-      const args = jobs[next++];
-      const child = spawn(command, args, { stdio: ['ignore', 'ignore', 'pipe'] });
-      sampler?.add(child.pid);
-      let stderr = '';
-      child.stderr.on('data', (d) => (stderr += d));
-      child.on('exit', (code) => {
-        sampler?.remove(child.pid);
-        code === 0 ? resolve() : reject(new Error(`${command} ${args.join(' ')}: exit ${code}\n${stderr}`));
-      });
-    });
-  const lane = async () => {
-    while (next < jobs.length) await one();
-  };
-  return Promise.all(Array.from({ length: Math.min(PARALLEL, jobs.length) }, lane));
-}
-
-/** Deterministic photo-like frames: a seeded plasma fractal, saved as JPEG q90; made once and kept. */
-async function makePhotos() {
-  mkdirSync(photoDir, { recursive: true });
-  const names = Array.from({ length: PHOTOS }, (_, i) => `photo-${String(i + 1).padStart(2, '0')}.jpg`);
-  const missing = names.filter((name) => !existsSync(join(photoDir, name)));
-  await runPool(
-    'convert',
-    missing.map((name) => {
-      const seed = String(names.indexOf(name) + 1);
-      return ['-seed', seed, '-size', `${WIDTH}x${HEIGHT}`, 'plasma:fractal', '-quality', '90', join(photoDir, name)];
-    }),
-  );
-  return names.map((name) => join(photoDir, name));
-}
-
-function nativeSampler() {
-  const live = new Set();
-  const sampler = memorySampler(() => [...live]);
-  return { add: (pid) => live.add(pid), remove: (pid) => live.delete(pid), stop: () => sampler.stop() };
-}
-
-function chromiumRoots(profile) {
-  return readdirSync('/proc')
-    .filter((entry) => /^\d+$/.test(entry))
-    .filter((pid) => {
-      try {
-        return readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes(profile);
-      } catch {
-        return false;
-      }
-    })
-    .map(Number);
-}
+const load = () => loadavg().map((l) => l.toFixed(1)).join(' ');
 
 const formats = [
-  { label: 'WebP', mime: 'image/webp', ext: 'webp' },
-  { label: 'JPEG', mime: 'image/jpeg', ext: 'jpg' },
-];
+  { key: 'webp', label: 'WebP', mime: 'image/webp', ext: 'webp', rounds: Number(args.rounds), heic: false },
+  { key: 'jpeg', label: 'JPEG', mime: 'image/jpeg', ext: 'jpg', rounds: Number(args.rounds), heic: false },
+  { key: 'heic', label: 'HEIC → WebP', mime: 'image/webp', ext: 'webp', rounds: Number(args['heic-rounds']), heic: true },
+].filter((format) => args.only.split(',').includes(format.key));
 
-async function pageRun(built, format) {
-  const roots = chromiumRoots(built.profile);
-  const sampler = memorySampler(() => roots);
-  const out = await built.page.evaluate(
-    async ({ mime, quality, edge }) => {
-      const files = [...document.getElementById('bench-input').files];
-      const started = performance.now();
-      const output = { format: mime, quality, resize: { mode: 'longest', value: edge } };
-      const { processBatch } = await import('/web/pipeline/process-batch.ts');
-      const report = await processBatch(files, { output });
-      const seconds = (performance.now() - started) / 1000;
-      const first = report.results[0];
-      return { seconds, results: report.results.length, errors: report.errors, size: first && [first.width, first.height] };
-    },
-    { mime: format.mime, quality: QUALITY / 100, edge: EDGE },
-  );
-  const peakKiB = sampler.stop();
-  if (out.results !== PHOTOS) throw new Error(`page: ${out.results} results, errors ${JSON.stringify(out.errors)}`);
-  return { seconds: out.seconds, peakKiB, size: out.size };
-}
-
-async function toolRun(command, jobsFor) {
+async function toolRun(command, jobs) {
   rmSync(outDir, { recursive: true, force: true });
   mkdirSync(outDir, { recursive: true });
-  const sampler = nativeSampler();
+  const sampler = poolSampler();
   const started = performance.now();
-  await runPool(command, jobsFor(), sampler);
+  await runPool(command, jobs, PARALLEL, sampler);
   const seconds = (performance.now() - started) / 1000;
-  return { seconds, peakKiB: sampler.stop() };
+  return { seconds, ...sampler.stop() };
 }
 
-/** The faster round's figures, with the higher memory peak of the two. */
+/** The sides of one format, each a function that times one round. */
+function sidesFor(format, photos, heics, program, chromium) {
+  const inputs = format.heic ? heics : photos;
+  const page = (side) => () =>
+    side.run({ input: format.heic ? 'bench-heic' : 'bench-photos', job: format.heic ? 'run' : 'batch', mime: format.mime, quality: QUALITY / 100, edge: EDGE });
+  const vips = () =>
+    toolRun('vipsthumbnail', inputs.map((p, i) => [p, '-s', `${EDGE}x${EDGE}`, '-o', `${join(outDir, `v${i}.${format.ext}`)}[Q=${QUALITY}]`]));
+  const magick = () =>
+    toolRun('convert', inputs.map((p, i) => [p, '-resize', `${EDGE}x${EDGE}`, '-quality', String(QUALITY), join(outDir, `m${i}.${format.ext}`)]));
+  return [
+    { name: 'program', run: page(program) },
+    { name: 'vipsthumbnail', run: vips },
+    ...(format.heic ? [] : [{ name: 'convert', run: magick }]),
+    { name: 'chromium', run: page(chromium) },
+  ];
+}
+
+/** The faster round's figures, with the highest memory peaks seen in any round. */
 function best(kept, round) {
   if (kept === undefined) return round;
-  return { ...(round.seconds < kept.seconds ? round : kept), peakKiB: Math.max(kept.peakKiB, round.peakKiB) };
+  const faster = round.seconds < kept.seconds ? round : kept;
+  return { ...faster, rssKiB: Math.max(kept.rssKiB, round.rssKiB), pssKiB: Math.max(kept.pssKiB, round.pssKiB) };
 }
 
 const photos = await makePhotos();
+const heics = formats.some((f) => f.heic) ? await makeHeics(photos) : [];
 console.log(
-  `batch bench: ${PHOTOS} photos ${WIDTH}x${HEIGHT} (JPEG q90) → long edge ${EDGE}, quality ${QUALITY}, ` +
-    `${PARALLEL} at a time, ${cpus().length} logical processors, best of ${ROUNDS} rounds`,
+  `batch bench: ${PHOTOS} photos ${WIDTH}x${HEIGHT} (JPEG q90; HEIC by heif-enc q90) → long edge ${EDGE}, quality ${QUALITY}, ` +
+    `${PARALLEL} at a time, ${cpus().length} logical processors`,
 );
 console.log(`vips ${execFileSync('vips', ['--version']).toString().trim()}, ${execFileSync('convert', ['-version']).toString().split('\n')[0]}`);
+console.log(`load average at the start: ${load()}`);
 
-// The page's runner is reached as a module: the built page exposes no entry point of its own.
-const built = await openHarness();
+const program = await openProgram({ program: args.program && resolve(args.program) });
+const chromium = await openChromium({ distDir: args.dist && resolve(args.dist) });
+console.log(`program: ${program.version} (Qt WebEngine); headless: ${chromium.version}`);
 const rows = [];
+let steps;
 try {
-  await built.page.evaluate(() => {
-    const input = document.createElement('input');
-    input.type = 'file';
-    input.multiple = true;
-    input.id = 'bench-input';
-    document.body.append(input);
-  });
-  await built.page.setInputFiles('#bench-input', photos);
-  // One untimed pass, so that disk caches and the engine's first-run costs count for no side.
-  await built.page.evaluate(async () => {
-    const { processBatch } = await import('/web/pipeline/process-batch.ts');
-    await processBatch([...document.getElementById('bench-input').files].slice(0, 4), { output: { format: 'image/jpeg' } });
-  });
+  for (const side of [program, chromium]) {
+    await side.addFiles('bench-photos', photos);
+    if (heics.length > 0) await side.addFiles('bench-heic', heics);
+    // One untimed pass, so that disk caches and the engine's first-run costs count for no side.
+    await side.run({ input: 'bench-photos', job: 'batch', mime: 'image/jpeg', quality: 0.85, edge: EDGE });
+  }
+  let turn = 0;
   for (const format of formats) {
-    const row = { format: format.label };
-    for (let round = 0; round < ROUNDS; round++) {
-      row.page = best(row.page, await pageRun(built, format));
-      const vipsJobs = photos.map((p, i) => [p, '-s', `${EDGE}x${EDGE}`, '-o', `${join(outDir, `v${i}.${format.ext}`)}[Q=${QUALITY}]`]);
-      row.vips = best(row.vips, await toolRun('vipsthumbnail', () => vipsJobs));
-      const magickJobs = photos.map((p, i) => [p, '-resize', `${EDGE}x${EDGE}`, '-quality', String(QUALITY), join(outDir, `m${i}.${format.ext}`)]);
-      row.magick = best(row.magick, await toolRun('convert', () => magickJobs));
+    const sides = sidesFor(format, photos, heics, program, chromium);
+    const kept = {};
+    const loads = [];
+    for (let round = 0; round < format.rounds; round++) {
+      // Each round starts with the next side, so no side always runs after the same one.
+      for (let k = 0; k < sides.length; k++) {
+        const side = sides[(turn + k) % sides.length];
+        kept[side.name] = best(kept[side.name], await side.run());
+      }
+      turn += 1;
+      loads.push(loadavg()[0]);
     }
-    rows.push(row);
+    rows.push({ format, kept, loads });
+    console.log(`  ${format.label}: ${format.rounds} rounds done, load average ${load()}`);
+  }
+  if (heics.length > 0) {
+    steps = await heicSteps(program.page);
+    console.log(`  HEIC steps done, load average ${load()}`);
   }
 } finally {
-  await built.close();
+  await program.close();
+  await chromium.close();
 }
 
-console.log(`load average at the end: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 const rate = (r) => PHOTOS / r.seconds;
-for (const { format, page, vips, magick } of rows) {
-  console.log(`\n${format} (page output ${page.size.join('x')})`);
-  console.log(`  page processBatch  ${rate(page).toFixed(2)} images/s  (${page.seconds.toFixed(2)} s)  peak ${mib(page.peakKiB)} (whole browser)`);
-  console.log(`  vipsthumbnail      ${rate(vips).toFixed(2)} images/s  (${vips.seconds.toFixed(2)} s)  peak ${mib(vips.peakKiB)}`);
-  console.log(`  convert            ${rate(magick).toFixed(2)} images/s  (${magick.seconds.toFixed(2)} s)  peak ${mib(magick.peakKiB)}`);
-  console.log(`  page/vips ${(rate(page) / rate(vips)).toFixed(2)}×   page/convert ${(rate(page) / rate(magick)).toFixed(2)}×`);
+const mib = (kib) => `${(kib / 1024).toFixed(0)}`;
+const labels = { program: 'program (Qt WebEngine)', vipsthumbnail: 'vipsthumbnail', convert: 'ImageMagick convert', chromium: 'page in headless Chromium' };
+console.log(`\nload average at the end: ${load()}`);
+for (const { format, kept, loads } of rows) {
+  const size = kept.program.size?.join('x');
+  console.log(`\n${format.label}, best of ${format.rounds} (program output ${size}; 1-min load during the rounds ${loads.map((l) => l.toFixed(1)).join(', ')})`);
+  console.log('  | side | images/s | seconds | peak RSS MiB | peak PSS MiB |');
+  console.log('  |---|---|---|---|---|');
+  for (const [name, r] of Object.entries(kept)) {
+    const conversion = r.conversionSeconds > 0 ? ` (conversions ${r.conversionSeconds.toFixed(2)})` : '';
+    console.log(`  | ${labels[name]} | ${rate(r).toFixed(2)} | ${r.seconds.toFixed(2)}${conversion} | ${mib(r.rssKiB)} | ${mib(r.pssKiB)} |`);
+  }
+  const ratio = (other) => (kept[other] ? `${(rate(kept.program) / rate(kept[other])).toFixed(2)}` : '–');
+  console.log(`  program ÷ vipsthumbnail ${ratio('vipsthumbnail')}   ÷ convert ${ratio('convert')}   ÷ headless Chromium ${ratio('chromium')}`);
+}
+if (steps !== undefined) {
+  const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
+  console.log(`\nOne HEIC conversion alone in the program (${steps.width}x${steps.height}, PNG ${(steps.pngBytes / 2 ** 20).toFixed(1)} MiB), best of 3:`);
+  console.log(`  whole conversion ${s(steps.total)} = PNG encode ${s(steps.encode)} + pixel write ${s(steps.write)} + wasm decode and the rest ${s(steps.rest)}`);
+  console.log(`  (the pipeline then decodes that PNG again: ${s(steps.decodePng)})`);
 }

@@ -5,11 +5,11 @@ import { existsSync, readFileSync } from 'node:fs';
 import { extname, join, normalize } from 'node:path';
 import { launchChromium, repoRoot } from './harness.mjs';
 
-const distDir = join(repoRoot, 'dist');
+const builtDist = join(repoRoot, 'dist');
 const mimeTypes = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
 
 /** The built index.html in Chromium; `requested` lists every path the page asked for. */
-export async function openBuiltPage() {
+export async function openBuiltPage({ distDir = builtDist } = {}) {
   if (!existsSync(join(distDir, 'index.html'))) throw new Error('dist/ is missing: run scripts/build-page first');
   const requested = [];
   const server = createServer((request, response) => {

@@ -6,12 +6,17 @@
 // entry chunk, which cannot run in a worker.
 import libheif, { type LibheifModule } from 'libheif-js/libheif-wasm/libheif-bundle.mjs';
 
-interface ConvertRequest {
-  id: number;
-  file: Blob;
-}
+import type { PixelBudget } from './pixel-budget';
 
-type ConvertReply = { id: number; ok: true; png: Blob } | { id: number; ok: false; error: string };
+// Each worker converts one photo at a time in two steps: it reads the photo's pixel count, asks
+// the page for room in the memory budget, and decodes and encodes once the page grants it (a
+// conversion then holds the decoder's planes and RGBA, the pixel array, the canvas and the PNG).
+type ToWorker = { kind: 'convert'; id: number; file: Blob } | { kind: 'go'; id: number };
+
+type FromWorker =
+  | { kind: 'size'; id: number; pixels: number }
+  | { kind: 'done'; id: number; ok: true; png: Blob }
+  | { kind: 'done'; id: number; ok: false; error: string };
 
 const NOT_HEIC = '不是可读的 HEIC/HEIF 图片';
 const DECODE_FAILED = 'HEIC 图像解码失败';
@@ -19,7 +24,7 @@ const WORKER_FAILED = 'HEIC 转换进程失败';
 
 const insideWorker = typeof document === 'undefined' && typeof WorkerGlobalScope !== 'undefined';
 
-// --- inside the converter's worker ---
+// --- inside a converter worker ---
 
 let decoderModule: LibheifModule | undefined;
 
@@ -27,7 +32,7 @@ function decodeInto(image: { display(target: ImageData, done: (filled: ImageData
   return new Promise((resolve, reject) => image.display(target, (filled) => (filled === null ? reject(new Error(DECODE_FAILED)) : resolve())));
 }
 
-async function decodeToPng(file: Blob): Promise<Blob> {
+async function decodeToPng(file: Blob, admitted: (pixels: number) => Promise<void>): Promise<Blob> {
   decoderModule ??= libheif();
   const lib = decoderModule;
   const decoder = new lib.HeifDecoder();
@@ -35,10 +40,13 @@ async function decodeToPng(file: Blob): Promise<Blob> {
   try {
     const image = images.find((candidate) => candidate.is_primary()) ?? images[0];
     if (image === undefined) throw new Error(NOT_HEIC);
-    const canvas = new OffscreenCanvas(image.get_width(), image.get_height());
+    const width = image.get_width();
+    const height = image.get_height();
+    await admitted(width * height);
+    const canvas = new OffscreenCanvas(width, height);
     const context = canvas.getContext('2d');
     if (context === null) throw new Error('无法创建 Canvas 2D 上下文');
-    const pixels = context.createImageData(canvas.width, canvas.height);
+    const pixels = context.createImageData(width, height);
     // libheif hands out straight RGBA, alpha included when the photo has it.
     await decodeInto(image, pixels);
     context.putImageData(pixels, 0, 0);
@@ -51,13 +59,25 @@ async function decodeToPng(file: Blob): Promise<Blob> {
 
 function serveConversions(): void {
   const scope = self as unknown as DedicatedWorkerGlobalScope;
-  scope.onmessage = async (event: MessageEvent<ConvertRequest>) => {
-    const { id, file } = event.data;
-    let reply: ConvertReply;
+  const grants = new Map<number, () => void>();
+  scope.onmessage = async (event: MessageEvent<ToWorker>) => {
+    const message = event.data;
+    if (message.kind === 'go') {
+      grants.get(message.id)?.();
+      grants.delete(message.id);
+      return;
+    }
+    const { id, file } = message;
+    const admitted = (pixels: number) =>
+      new Promise<void>((resolve) => {
+        grants.set(id, resolve);
+        scope.postMessage({ kind: 'size', id, pixels } satisfies FromWorker);
+      });
+    let reply: FromWorker;
     try {
-      reply = { id, ok: true, png: await decodeToPng(file) };
+      reply = { kind: 'done', id, ok: true, png: await decodeToPng(file, admitted) };
     } catch (error) {
-      reply = { id, ok: false, error: error instanceof Error ? error.message : String(error) };
+      reply = { kind: 'done', id, ok: false, error: error instanceof Error ? error.message : String(error) };
     }
     scope.postMessage(reply);
   };
@@ -65,46 +85,114 @@ function serveConversions(): void {
 
 // --- on the page ---
 
-interface Pending {
+/** How many conversions may run at once, and the pixel budget they share (none: no limit). */
+export interface ConverterLimits {
+  workers: number;
+  budget?: PixelBudget;
+}
+
+interface Conversion {
+  id: number;
+  file: Blob;
   resolve(png: Blob): void;
   reject(error: Error): void;
 }
 
-let converterWorker: Worker | undefined;
-const pending = new Map<number, Pending>();
-let nextId = 0;
-
-function startConverterWorker(): Worker {
-  const worker = new Worker(import.meta.url, { type: 'module' });
-  worker.onmessage = (event: MessageEvent<ConvertReply>) => {
-    const reply = event.data;
-    const waiting = pending.get(reply.id);
-    if (waiting === undefined) return;
-    pending.delete(reply.id);
-    if (reply.ok) waiting.resolve(reply.png);
-    else waiting.reject(new Error(reply.error));
-  };
-  worker.onerror = (event) => {
-    // A broken worker fails what it holds; the next conversion starts a fresh one.
-    event.preventDefault();
-    worker.terminate();
-    if (converterWorker === worker) converterWorker = undefined;
-    const failed = [...pending.values()];
-    pending.clear();
-    for (const waiting of failed) waiting.reject(new Error(event.message ? `${WORKER_FAILED}:${event.message}` : WORKER_FAILED));
-  };
-  return worker;
+interface Member {
+  worker: Worker;
+  busy: Conversion | undefined;
+  /** Pixels the budget granted to the conversion in hand. */
+  held: number;
 }
 
-/** Converts one HEIC or HEIF photo to PNG bytes in the converter's own worker, kept once started. */
-export function heicToPng(file: Blob): Promise<Blob> {
-  converterWorker ??= startConverterWorker();
-  const worker = converterWorker;
-  const id = nextId++;
-  return new Promise((resolve, reject) => {
-    pending.set(id, { resolve, reject });
-    worker.postMessage({ id, file } satisfies ConvertRequest);
-  });
+/**
+ * A pool of converter workers: a conversion waits for a free worker, then for room in the
+ * budget. One worker is kept between runs; the others end when no conversion waits for them.
+ */
+function createConverterPool() {
+  let limits: ConverterLimits = { workers: 1 };
+  const members: Member[] = [];
+  const waiting: Conversion[] = [];
+  let nextId = 0;
+
+  const finish = (member: Member) => {
+    const conversion = member.busy;
+    member.busy = undefined;
+    if (member.held > 0) limits.budget?.release(member.held);
+    member.held = 0;
+    return conversion;
+  };
+
+  const retire = (member: Member) => {
+    member.worker.terminate();
+    members.splice(members.indexOf(member), 1);
+  };
+
+  const dispatch = () => {
+    while (waiting.length > 0) {
+      let member = members.find((candidate) => candidate.busy === undefined);
+      if (member === undefined && members.length < Math.max(1, limits.workers)) member = startMember();
+      if (member === undefined) break;
+      const conversion = waiting.shift() as Conversion;
+      member.busy = conversion;
+      member.worker.postMessage({ kind: 'convert', id: conversion.id, file: conversion.file } satisfies ToWorker);
+    }
+    // Idle workers but the first end, so that their wasm heaps do not stay for the page's life.
+    for (const member of members.slice(1).filter((candidate) => candidate.busy === undefined)) retire(member);
+  };
+
+  const admit = async (member: Member, conversion: Conversion, pixels: number, budget: PixelBudget | undefined) => {
+    const granted = budget === undefined ? 0 : await budget.acquire(Promise.resolve(pixels));
+    // The worker may have failed while the conversion waited for room.
+    if (member.busy !== conversion) {
+      budget?.release(granted);
+      return;
+    }
+    member.held = granted;
+    member.worker.postMessage({ kind: 'go', id: conversion.id } satisfies ToWorker);
+  };
+
+  function startMember(): Member {
+    const member: Member = { worker: new Worker(import.meta.url, { type: 'module' }), busy: undefined, held: 0 };
+    members.push(member);
+    member.worker.onmessage = (event: MessageEvent<FromWorker>) => {
+      const reply = event.data;
+      const conversion = member.busy;
+      if (conversion === undefined || reply.id !== conversion.id) return;
+      if (reply.kind === 'size') {
+        void admit(member, conversion, reply.pixels, limits.budget);
+        return;
+      }
+      finish(member);
+      if (reply.ok) conversion.resolve(reply.png);
+      else conversion.reject(new Error(reply.error));
+      dispatch();
+    };
+    member.worker.onerror = (event) => {
+      // A broken worker fails the photo it holds; a fresh worker takes the next one.
+      event.preventDefault();
+      const conversion = finish(member);
+      retire(member);
+      conversion?.reject(new Error(event.message ? `${WORKER_FAILED}:${event.message}` : WORKER_FAILED));
+      dispatch();
+    };
+    return member;
+  }
+
+  return (file: Blob, current: ConverterLimits): Promise<Blob> =>
+    new Promise((resolve, reject) => {
+      limits = current;
+      waiting.push({ id: nextId++, file, resolve, reject });
+      dispatch();
+    });
+}
+
+let pool: ReturnType<typeof createConverterPool> | undefined;
+
+/** Converts one HEIC or HEIF photo to PNG bytes in the converter's own workers (one unless told). */
+export function heicToPng(file: Blob, limits: ConverterLimits = { workers: 1 }): Promise<Blob> {
+  pool ??= createConverterPool();
+  return pool(file, limits);
 }
 
 if (insideWorker) serveConversions();

@@ -1,4 +1,7 @@
-/** Turns a HEIC or HEIF photo into an encoded PNG; the converter module's one entry point. */
+import { workerLimit } from './capabilities';
+import { PIXELS_IN_FLIGHT, pixelBudget } from './pixel-budget';
+
+/** Turns a HEIC or HEIF photo into an encoded PNG, through the converter module. */
 export type HeicConverter = (file: Blob) => Promise<Blob>;
 
 /** Empty until the converter module has been loaded once; then kept for the page's life. */
@@ -16,9 +19,16 @@ export function heicPngName(name: string): string {
   return name.replace(HEIC_ENDING, '.png');
 }
 
+async function loadConverter(): Promise<HeicConverter> {
+  const { heicToPng } = await import('./heic-converter');
+  // As many conversions at once as the batch runner has workers, within the batch's pixel budget.
+  const budget = pixelBudget(PIXELS_IN_FLIGHT);
+  return (file) => heicToPng(file, { workers: workerLimit(), budget });
+}
+
 export async function convertHeicFile(file: File): Promise<File> {
   // A failed load leaves the holder empty, so the next conversion tries again.
-  heicConverter ??= (await import('./heic-converter')).heicToPng;
+  heicConverter ??= await loadConverter();
   const png = await heicConverter(file);
   return new File([png], heicPngName(file.name), { type: 'image/png', lastModified: Date.now() });
 }

@@ -1,0 +1,100 @@
+// Luma PSNR and SSIM of an image against a reference, both read by ImageMagick, and the
+// test images that show a downscale's faults (fine text, texture, a zone plate for moiré).
+import { execFileSync } from 'node:child_process';
+
+/** Rec. 601 luma of an image file (any format ImageMagick reads), with its size. */
+export function readLuma(path) {
+  const size = execFileSync('identify', ['-format', '%w %h', `${path}[0]`], { encoding: 'utf8' }).trim().split(' ').map(Number);
+  const [width, height] = size;
+  const rgb = execFileSync('convert', [`${path}[0]`, '-alpha', 'off', '-depth', '8', 'rgb:-'], { maxBuffer: width * height * 3 + 1024 });
+  const luma = new Float64Array(width * height);
+  for (let i = 0; i < luma.length; i++) luma[i] = 0.299 * rgb[3 * i] + 0.587 * rgb[3 * i + 1] + 0.114 * rgb[3 * i + 2];
+  return { width, height, luma };
+}
+
+export function psnr(a, b) {
+  let sum = 0;
+  for (let i = 0; i < a.luma.length; i++) sum += (a.luma[i] - b.luma[i]) ** 2;
+  const mse = sum / a.luma.length;
+  return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+}
+
+const GAUSS = (() => {
+  const radius = 5;
+  const taps = Array.from({ length: 2 * radius + 1 }, (_, i) => Math.exp(-((i - radius) ** 2) / (2 * 1.5 * 1.5)));
+  const total = taps.reduce((s, t) => s + t, 0);
+  return taps.map((t) => t / total);
+})();
+
+/** Separable 11-tap Gaussian (σ 1.5) with edges clamped. */
+function blur(values, width, height) {
+  const radius = (GAUSS.length - 1) / 2;
+  const across = new Float64Array(values.length);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      let s = 0;
+      for (let k = -radius; k <= radius; k++) s += GAUSS[k + radius] * values[y * width + Math.min(width - 1, Math.max(0, x + k))];
+      across[y * width + x] = s;
+    }
+  }
+  const out = new Float64Array(values.length);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      let s = 0;
+      for (let k = -radius; k <= radius; k++) s += GAUSS[k + radius] * across[Math.min(height - 1, Math.max(0, y + k)) * width + x];
+      out[y * width + x] = s;
+    }
+  }
+  return out;
+}
+
+/** Mean SSIM of the luma (Gaussian window, the usual constants for 8-bit values). */
+export function ssim(a, b) {
+  if (a.width !== b.width || a.height !== b.height) throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
+  const { width, height } = a;
+  const n = width * height;
+  const product = (f) => Float64Array.from({ length: n }, (_, i) => f(a.luma[i], b.luma[i]));
+  const muA = blur(a.luma, width, height);
+  const muB = blur(b.luma, width, height);
+  const aa = blur(product((x) => x * x), width, height);
+  const bb = blur(product((_, y) => y * y), width, height);
+  const ab = blur(product((x, y) => x * y), width, height);
+  const c1 = (0.01 * 255) ** 2;
+  const c2 = (0.03 * 255) ** 2;
+  let total = 0;
+  for (let i = 0; i < n; i++) {
+    const varA = aa[i] - muA[i] ** 2;
+    const varB = bb[i] - muB[i] ** 2;
+    const cov = ab[i] - muA[i] * muB[i];
+    total += ((2 * muA[i] * muB[i] + c1) * (2 * cov + c2)) / ((muA[i] ** 2 + muB[i] ** 2 + c1) * (varA + varB + c2));
+  }
+  return total / n;
+}
+
+/** A zone plate: rings whose frequency rises from 0 at the centre to 0.5 cycles a pixel at the corners, as PNG. */
+export function writeZonePlate(path, width, height) {
+  const cx = width / 2;
+  const cy = height / 2;
+  const reach = Math.hypot(cx, cy);
+  const gray = Buffer.alloc(width * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const r2 = (x + 0.5 - cx) ** 2 + (y + 0.5 - cy) ** 2;
+      gray[y * width + x] = Math.round(127.5 + 127 * Math.cos((Math.PI * r2) / (2 * reach)));
+    }
+  }
+  execFileSync('convert', ['-size', `${width}x${height}`, '-depth', '8', 'gray:-', path], { input: gray, maxBuffer: 1 << 20 });
+}
+
+/** Lines of small black text on white, as PNG. */
+export function writeFineText(path, width, height) {
+  const line = 'The quick brown fox jumps over the lazy dog 0123456789, Velmora batch resize check. ';
+  const lines = Array.from({ length: Math.ceil(height / 15) }, (_, i) => line.repeat(Math.ceil(width / 450)).slice(i % 40));
+  const annotate = lines.flatMap((text, i) => ['-annotate', `+4+${12 + 15 * i}`, text]);
+  execFileSync('convert', ['-size', `${width}x${height}`, 'xc:white', '-font', 'DejaVu-Sans', '-pointsize', '12', '-fill', 'black', ...annotate, path]);
+}
+
+/** Seeded noise softened a little, a stand-in for foliage or fabric, as PNG. */
+export function writeTexture(path, width, height) {
+  execFileSync('convert', ['-seed', '7', '-size', `${width}x${height}`, 'xc:gray50', '+noise', 'Random', '-blur', '0x0.8', '-normalize', '-colorspace', 'sRGB', path]);
+}
