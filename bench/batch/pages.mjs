@@ -55,7 +55,7 @@ async function timeBatch(page, { input, job, mime, quality, edge }) {
   );
 }
 
-function processesWithArgument(text) {
+export function processesWithArgument(text) {
   return readdirSync('/proc')
     .filter((entry) => /^\d+$/.test(entry))
     .filter((pid) => {

@@ -12,6 +12,7 @@ before(async () => {
     'c.jpg': { width: 30, height: 30, from: '#00ff00', to: '#000000' },
     'notes.txt': 'not a picture',
     'empty.jpg': '',
+    'renamed.jpg': 'text under an image name',
   });
 });
 after(() => built.close());
@@ -45,7 +46,7 @@ describe('the drop zone and the file list', () => {
   });
 
   it('queues chosen images with thumbnails and sizes, drops a text file, and selects the first', async () => {
-    await choose(['a.jpg', 'notes.txt', 'b.png', 'empty.jpg']);
+    await choose(['a.jpg', 'notes.txt', 'b.png', 'empty.jpg', 'renamed.jpg']);
     const listed = await listedFiles(built.page);
     const sizeOf = (name) => files.bytes(name).length;
     assert.deepEqual(
@@ -54,12 +55,13 @@ describe('the drop zone and the file list', () => {
         ['a.jpg', true, 'img', true],
         ['b.png', false, 'img', true],
         ['empty.jpg', false, 'img', true],
+        ['renamed.jpg', false, 'img', true],
       ],
     );
     assert.match(listed[0].size, /^\d+\.\d KB$/);
     assert.equal(listed[1].size, `${sizeOf('b.png')} B`);
     assert.equal(listed[2].size, '0 B');
-    // The real decoded pictures, at their own sizes; the zero-byte file shows nothing but does not break the list.
+    // The real decoded pictures, at their own sizes; the zero-byte and the text file show nothing but break nothing.
     const sizes = await built.page.$$eval('img.file-thumb', (images) =>
       Promise.all(images.slice(0, 2).map((img) => img.decode().then(() => [img.naturalWidth, img.naturalHeight]))),
     );
@@ -79,12 +81,16 @@ describe('the drop zone and the file list', () => {
     assert.equal((await listedFiles(built.page))[0].selected, true);
   });
 
-  it('opens the chooser from the keyboard with Enter and with Space', async () => {
-    await built.page.focus('.dropzone');
-    await choose(['a.jpg'], () => built.page.keyboard.press('Enter'));
-    await choose(['b.png'], () => built.page.keyboard.press(' '));
-    assert.deepEqual(await names(), ['a.jpg', 'b.png']);
-  });
+  for (const [label, key] of [
+    ['Enter', 'Enter'],
+    ['Space', ' '],
+  ]) {
+    it(`opens the chooser from the keyboard with ${label}`, async () => {
+      await built.page.focus('.dropzone');
+      await choose(['a.jpg'], () => built.page.keyboard.press(key));
+      assert.deepEqual(await names(), ['a.jpg']);
+    });
+  }
 
   it('opens the chooser once per click', async () => {
     let opened = 0;
