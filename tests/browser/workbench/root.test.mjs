@@ -1,5 +1,6 @@
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, beforeEach, describe, it } from 'node:test';
 import { listedFiles, makeFiles, openWorkbench } from './workbench-page.mjs';
@@ -141,5 +142,58 @@ describe('the workbench on the native host', () => {
     assert.equal(await built.page.locator('.file-list').count(), 0);
     assert.equal(await importButton().isDisabled(), false);
     built.shell.failingReads.clear();
+  });
+
+  const saveButton = () => built.page.locator('[data-pane="sidebar"] button', { hasText: /^(💾|保存中)/ });
+  const savedLine = () => built.page.locator('[data-pane="sidebar"] p.progress-current', { hasText: '已保存到' });
+
+  async function queueAndRun(names) {
+    const [chooser] = await Promise.all([built.page.waitForEvent('filechooser'), built.page.click('.dropzone')]);
+    await chooser.setFiles(names.map(tree.path));
+    await built.page.locator('[data-pane="sidebar"] button.primary').click();
+    await saveButton().waitFor();
+  }
+
+  it('saves all results into the chosen folder; the saved-to line follows cancel, clear and run', async () => {
+    assert.equal(await saveButton().count(), 0, 'no save button without a report');
+    await queueAndRun(['one.jpg', 'sub/two.png']);
+    assert.equal(await saveButton().textContent(), '💾 保存全部到文件夹(2 张)');
+
+    const folder = mkdtempSync(join(tree.dir, 'out-'));
+    let release;
+    built.shell.dialogGate = new Promise((resolve) => (release = resolve));
+    built.shell.dialogAnswers.push(folder);
+    await saveButton().click();
+    assert.equal(await saveButton().textContent(), '保存中…');
+    assert.equal(await saveButton().isDisabled(), true);
+    release();
+    await savedLine().waitFor();
+    assert.equal(await savedLine().textContent(), `已保存到 ${folder}`);
+    assert.equal(await saveButton().textContent(), '💾 保存全部到文件夹(2 张)');
+    const saved = readdirSync(folder).sort();
+    assert.deepEqual(saved, ['one.webp', 'two.webp']);
+    // Read back by ImageMagick: real WebP images of the photos' sizes.
+    assert.deepEqual(
+      saved.map((name) => execFileSync('identify', ['-format', '%m %wx%h', join(folder, name)], { encoding: 'utf8' })),
+      ['WEBP 40x30', 'WEBP 20x20'],
+    );
+
+    // A cancelled dialog hides the line.
+    built.shell.dialogGate = null;
+    await saveButton().click();
+    await built.page.waitForFunction(() => !document.querySelector('[data-pane="sidebar"] p.progress-current'));
+    assert.equal(await saveButton().isDisabled(), false);
+
+    // Saved again, the line stays when the queue is cleared and goes when a run starts.
+    built.shell.dialogAnswers.push(folder);
+    await saveButton().click();
+    await savedLine().waitFor();
+    await built.page.locator('[data-pane="rail"] .pane-head button', { hasText: '清空' }).click();
+    assert.equal(await saveButton().count(), 0);
+    assert.equal(await savedLine().textContent(), `已保存到 ${folder}`);
+    await queueAndRun(['one.jpg']);
+    assert.equal(await savedLine().count(), 0);
+    assert.equal(await saveButton().textContent(), '💾 保存全部到文件夹(1 张)');
+    assert.deepEqual(built.pageErrors, []);
   });
 });
