@@ -3,56 +3,47 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { openBuiltPage } from '../../tests/browser/built-page.mjs';
 import { freshHome, launch } from '../../tests/e2e/shell.mjs';
-import { addDiskFiles } from '../../tests/support/file-input.mjs';
+import { addDiskFiles, setDiskFiles } from '../../tests/support/file-input.mjs';
 import { memorySampler } from './memory.mjs';
 
+const sidebar = '[data-pane="sidebar"]';
+const formatButtons = { 'image/webp': 'WebP', 'image/jpeg': 'JPG', 'image/png': 'PNG' };
+
 /**
- * Runs one batch in the page and times it there, from the page's built scripts: HEIC files
- * first through the built converter module (all at once, with the limits the page gives it),
- * then every file through a pool of the built pipeline worker fed one file at a time, as the
- * batch runner does. (The workbench's run button will drive this once it exists.)
+ * Runs one batch as a user does: the files queued through the drop zone's file chooser (the
+ * queue cleared first when it holds others), the format and the 1920 px preset picked in the
+ * export panel, then the run button; timed in the page from the click on the run button to the
+ * moment the button is ready again with the report shown.
  */
-async function timeBatch(page, { input, job, mime, quality, edge }) {
-  return page.evaluate(
-    async ({ input, job, mime, quality, edge }) => {
-      const files = [...document.getElementById(input).files];
-      const options = { output: { format: mime, quality, resize: { mode: 'longest', value: edge } } };
-      const workers = Math.min(files.length, Math.min(4, Math.max(1, navigator.hardwareConcurrency || 2)));
-      const started = performance.now();
-      let list = files;
-      if (job === 'run') {
-        const { heicToPng } = await import('./assets/heic-converter.js');
-        // The page's own pixel budget admits four 12 MP photos at once, so it changes nothing here.
-        const limits = { workers };
-        list = await Promise.all(files.map(async (file) => new File([await heicToPng(file, limits)], file.name.replace(/\.hei[cf]$/i, '.png'), { type: 'image/png' })));
-      }
-      const converted = performance.now();
-      const results = [];
-      const errors = [];
-      let next = 0;
-      const lane = async () => {
-        const worker = new Worker('./assets/worker-ByvoPxkz.js', { type: 'module' });
-        try {
-          for (let index = next++; index < list.length; index = next++) {
-            const reply = await new Promise((resolve) => {
-              worker.onmessage = (event) => resolve(event.data);
-              worker.onerror = (event) => resolve({ ok: false, error: event.message });
-              worker.postMessage({ id: index, index, file: list[index], options });
-            });
-            if (reply.ok) results[index] = reply.result;
-            else errors.push({ name: list[index].name, message: reply.error });
-          }
-        } finally {
-          worker.terminate();
-        }
-      };
-      await Promise.all(Array.from({ length: workers }, lane));
-      const seconds = (performance.now() - started) / 1000;
-      const first = results[0];
-      return { seconds, conversionSeconds: (converted - started) / 1000, results: results.filter(Boolean).length, errors, size: first && [first.width, first.height] };
-    },
-    { input, job, mime, quality, edge },
-  );
+async function timeBatch(page, { paths, mime }, queued) {
+  if (queued !== paths) {
+    if ((await page.locator('.file-item.clickable').count()) > 0) await page.locator('[data-pane="rail"] .pane-head button', { hasText: '清空' }).click();
+    await setDiskFiles(page, '.dropzone input[type="file"]', paths);
+    await page.locator('.file-item.clickable').nth(paths.length - 1).waitFor();
+  }
+  await page.locator(`${sidebar} button`, { hasText: formatButtons[mime] }).first().click();
+  await page.locator('#resize').selectOption('l1920');
+  // The live preview renders the selected file after an option change; a user sees it first.
+  await page.waitForTimeout(3000);
+  const run = page.locator(`${sidebar} .pane-foot button.primary`);
+  await page.evaluate(() => {
+    const watch = (globalThis.benchRun = { start: null, end: null });
+    const button = document.querySelector('[data-pane="sidebar"] .pane-foot button.primary');
+    button.addEventListener('click', () => (watch.start = performance.now()), { capture: true, once: true });
+    const observer = new MutationObserver(() => {
+      if (watch.start === null || button.disabled) return;
+      watch.end = performance.now();
+      observer.disconnect();
+    });
+    observer.observe(button, { attributes: true, attributeFilter: ['disabled'] });
+  });
+  await run.click();
+  await page.waitForFunction(() => globalThis.benchRun.end !== null, null, { timeout: 3_600_000, polling: 100 });
+  const { start, end } = await page.evaluate(() => globalThis.benchRun);
+  const title = await page.locator('.results-head h3').first().textContent();
+  const results = Number(/(\d+)/.exec(title)?.[1] ?? 0);
+  const errors = await page.locator('.results .errors p').allTextContents();
+  return { seconds: (end - start) / 1000, results, errors };
 }
 
 export function processesWithArgument(text) {
@@ -70,6 +61,7 @@ export function processesWithArgument(text) {
 
 /** One page side: `run(spec)` times a batch and samples the memory of the side's process tree. */
 function pageSide(page, roots, close) {
+  let queued;
   return {
     page,
     async addFiles(id, paths) {
@@ -77,10 +69,11 @@ function pageSide(page, roots, close) {
     },
     async run(spec) {
       const sampler = memorySampler(roots);
-      const out = await timeBatch(page, spec);
+      const out = await timeBatch(page, spec, queued);
+      queued = spec.paths;
       const memory = sampler.stop();
-      if (out.errors.length > 0) throw new Error(`page: ${out.results} results, errors ${JSON.stringify(out.errors)}`);
-      return { seconds: out.seconds, conversionSeconds: out.conversionSeconds, results: out.results, size: out.size, ...memory };
+      if (out.errors.length > 0 || out.results !== spec.paths.length) throw new Error(`page: ${out.results} results, errors ${JSON.stringify(out.errors)}`);
+      return { seconds: out.seconds, ...memory };
     },
     close,
   };

@@ -25,6 +25,7 @@ const { values: args } = parseArgs({
   options: { rounds: { type: 'string', default: '3' }, 'heic-rounds': { type: 'string', default: '2' }, only: { type: 'string', default: 'webp,jpeg,heic' }, program: { type: 'string' }, dist: { type: 'string' } },
 });
 const EDGE = 1920;
+// The workbench's default quality (0.85) and its 1920 px preset.
 const QUALITY = 85;
 const PARALLEL = 4;
 const outDir = join(workDir, 'out');
@@ -49,8 +50,7 @@ async function toolRun(command, jobs) {
 /** The sides of one format, each a function that times one round. */
 function sidesFor(format, photos, heics, program, chromium) {
   const inputs = format.heic ? heics : photos;
-  const page = (side) => () =>
-    side.run({ input: format.heic ? 'bench-heic' : 'bench-photos', job: format.heic ? 'run' : 'batch', mime: format.mime, quality: QUALITY / 100, edge: EDGE });
+  const page = (side) => () => side.run({ paths: inputs, mime: format.mime });
   const vips = () =>
     toolRun('vipsthumbnail', inputs.map((p, i) => [p, '-s', `${EDGE}x${EDGE}`, '-o', `${join(outDir, `v${i}.${format.ext}`)}[Q=${QUALITY}]`]));
   const magick = () =>
@@ -85,12 +85,9 @@ console.log(`program: ${program.version} (Qt WebEngine); headless: ${chromium.ve
 const rows = [];
 let steps;
 try {
-  for (const side of [program, chromium]) {
-    await side.addFiles('bench-photos', photos);
-    if (heics.length > 0) await side.addFiles('bench-heic', heics);
-    // One untimed pass, so that disk caches and the engine's first-run costs count for no side.
-    await side.run({ input: 'bench-photos', job: 'batch', mime: 'image/jpeg', quality: 0.85, edge: EDGE });
-  }
+  if (heics.length > 0) await program.addFiles('bench-heic', heics);
+  // One untimed pass, so that disk caches and the engine's first-run costs count for no side.
+  for (const side of [program, chromium]) await side.run({ paths: photos, mime: 'image/jpeg' });
   let turn = 0;
   for (const format of formats) {
     const sides = sidesFor(format, photos, heics, program, chromium);
@@ -122,13 +119,11 @@ const mib = (kib) => `${(kib / 1024).toFixed(0)}`;
 const labels = { program: 'program (Qt WebEngine)', vipsthumbnail: 'vipsthumbnail', convert: 'ImageMagick convert', chromium: 'page in headless Chromium' };
 console.log(`\nload average at the end: ${load()}`);
 for (const { format, kept, loads } of rows) {
-  const size = kept.program.size?.join('x');
-  console.log(`\n${format.label}, best of ${format.rounds} (program output ${size}; 1-min load during the rounds ${loads.map((l) => l.toFixed(1)).join(', ')})`);
+  console.log(`\n${format.label}, best of ${format.rounds} (1-min load during the rounds ${loads.map((l) => l.toFixed(1)).join(', ')})`);
   console.log('  | side | images/s | seconds | peak RSS MiB | peak PSS MiB |');
   console.log('  |---|---|---|---|---|');
   for (const [name, r] of Object.entries(kept)) {
-    const conversion = r.conversionSeconds > 0 ? ` (conversions ${r.conversionSeconds.toFixed(2)})` : '';
-    console.log(`  | ${labels[name]} | ${rate(r).toFixed(2)} | ${r.seconds.toFixed(2)}${conversion} | ${mib(r.rssKiB)} | ${mib(r.pssKiB)} |`);
+    console.log(`  | ${labels[name]} | ${rate(r).toFixed(2)} | ${r.seconds.toFixed(2)} | ${mib(r.rssKiB)} | ${mib(r.pssKiB)} |`);
   }
   const ratio = (other) => (kept[other] ? `${(rate(kept.program) / rate(kept[other])).toFixed(2)}` : '–');
   console.log(`  program ÷ vipsthumbnail ${ratio('vipsthumbnail')}   ÷ convert ${ratio('convert')}   ÷ headless Chromium ${ratio('chromium')}`);
