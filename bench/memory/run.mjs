@@ -15,6 +15,8 @@ const workDir = join(repoRoot, 'build', 'bench', 'memory');
 // Which sides to run: "budget", "none" or both (the default). "none" with the huge images needs
 // about 8 GB; on a shared machine run it only when that much is free.
 const sides = process.argv[2] ? [process.argv[2]] : ['budget', 'none'];
+// And which sets: "huge", "photos" or both (the default).
+const only = process.argv[3];
 
 /** A white RGB PNG of `edge`² pixels (a few hundred KB). */
 function whitePng(path, edge) {
@@ -54,10 +56,23 @@ function photos() {
 }
 
 async function runBatch(app, paths, side) {
-  await app.page.setInputFiles('#bench-input', paths);
+  // The remote-debugging connection takes at most 50 MB of files a call: one chooser per group.
+  const groups = Array.from({ length: Math.ceil(paths.length / 10) }, (_, i) => paths.slice(i * 10, i * 10 + 10));
+  await app.page.evaluate((count) => {
+    document.querySelectorAll('.bench-input').forEach((input) => input.remove());
+    for (let i = 0; i < count; i++) {
+      const input = document.createElement('input');
+      input.type = 'file';
+      input.multiple = true;
+      input.className = 'bench-input';
+      input.id = `bench-input-${i}`;
+      document.body.append(input);
+    }
+  }, groups.length);
+  for (const [i, group] of groups.entries()) await app.page.setInputFiles(`#bench-input-${i}`, group, { timeout: 300000 });
   const sampler = memorySampler(() => [app.child.pid]);
   const out = await app.page.evaluate(async (side) => {
-    const files = [...document.getElementById('bench-input').files];
+    const files = [...document.querySelectorAll('.bench-input')].flatMap((input) => [...input.files]);
     const spawn = () => new Worker('assets/worker-ByvoPxkz.js', { type: 'module' });
     const started = performance.now();
     const output = { format: 'image/jpeg', quality: 0.85, resize: { mode: 'longest', value: 1920 } };
@@ -68,8 +83,8 @@ async function runBatch(app, paths, side) {
 }
 
 const sets = [
-  ['four 16000×16000 PNGs', hugePngs()],
-  ['200 photos of 12 MP', photos()],
+  ...(only === 'photos' ? [] : [['four 16000×16000 PNGs', hugePngs()]]),
+  ...(only === 'huge' ? [] : [['200 photos of 12 MP', photos()]]),
 ];
 console.log(`memory bench: JPEG q0.85, long edge 1920, 4 workers, in the real program`);
 for (const side of sides) {
@@ -77,13 +92,6 @@ for (const side of sides) {
   const app = await launch(home);
   try {
     await app.page.addScriptTag({ content: await bundleForPage('web/pipeline/process-with-workers.ts', 'batchPool') });
-    await app.page.evaluate(() => {
-      const input = document.createElement('input');
-      input.type = 'file';
-      input.multiple = true;
-      input.id = 'bench-input';
-      document.body.append(input);
-    });
     const idle = memorySampler(() => [app.child.pid]).stop();
     for (const [label, paths] of sets) {
       const run = await runBatch(app, paths, side);
