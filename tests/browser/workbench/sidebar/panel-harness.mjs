@@ -43,3 +43,26 @@ export async function openPanelHarness() {
     activeButtons: () => page.$$eval('button.active', (buttons) => buttons.map((b) => b.textContent)),
   };
 }
+
+/** The same opening for the whole sidebar under its stand-in root (sidebar-host.tsx). */
+export async function openSidebarHarness() {
+  const harness = await openHarness({ prebundle: reactPackages });
+  const { page } = harness;
+  const hostModule = '/tests/browser/workbench/sidebar/sidebar-host.tsx';
+  return {
+    ...harness,
+    /** A fresh page with `lang` stored and the sidebar mounted with `initial` root inputs. */
+    async mount(initial = {}, lang = 'zh') {
+      await page.reload();
+      await page.evaluate(
+        async ({ hostModule, initial, lang }) => {
+          localStorage.setItem('quorvane:lang', lang);
+          (await import(hostModule)).mount(initial);
+        },
+        { hostModule, initial, lang },
+      );
+    },
+    set: (outside) => page.evaluate(async ({ hostModule, outside }) => (await import(hostModule)).set(outside), { hostModule, outside }),
+    read: () => page.evaluate(async (hostModule) => (await import(hostModule)).read(), hostModule),
+  };
+}

@@ -1,29 +1,19 @@
 import assert from 'node:assert/strict';
 import { after, afterEach, before, describe, it } from 'node:test';
-import { openHarness, reactPackages } from '../../harness.mjs';
+import { openSidebarHarness } from './panel-harness.mjs';
 
 let harness;
 let page;
 before(async () => {
-  harness = await openHarness({ prebundle: reactPackages });
+  harness = await openSidebarHarness();
   page = harness.page;
 });
 after(() => harness.close());
 afterEach(() => assert.deepEqual(harness.pageErrors.splice(0), []));
 
-const hostModule = '/tests/browser/workbench/sidebar/sidebar-host.tsx';
-async function mount(initial = {}, lang = 'zh') {
-  await page.reload();
-  await page.evaluate(
-    async ({ hostModule, initial, lang }) => {
-      localStorage.setItem('quorvane:lang', lang);
-      (await import(hostModule)).mount(initial);
-    },
-    { hostModule, initial, lang },
-  );
-}
-const set = (outside) => page.evaluate(async ({ hostModule, outside }) => (await import(hostModule)).set(outside), { hostModule, outside });
-const read = () => page.evaluate(async (hostModule) => (await import(hostModule)).read(), hostModule);
+const mount = (initial, lang) => harness.mount(initial, lang);
+const set = (outside) => harness.set(outside);
+const read = () => harness.read();
 const tabs = () =>
   page.$$eval('.tabs[role="tablist"] [role="tab"]', (all) => all.map((tab) => [tab.textContent, tab.getAttribute('aria-selected'), tab.classList.contains('active')]));
 const selectedTab = async () => (await tabs()).filter(([, selected]) => selected === 'true').map(([text]) => text);

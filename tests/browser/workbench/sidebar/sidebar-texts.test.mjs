@@ -1,16 +1,15 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
-import { openHarness, reactPackages } from '../../harness.mjs';
+import { openSidebarHarness } from './panel-harness.mjs';
 
 let harness;
 let page;
 before(async () => {
-  harness = await openHarness({ prebundle: reactPackages });
+  harness = await openSidebarHarness();
   page = harness.page;
 });
 after(() => harness.close());
 
-const hostModule = '/tests/browser/workbench/sidebar/sidebar-host.tsx';
 // The keys these panels and the sidebar show; "stitch.errorName" belongs to the results.
 const ownKey = (key) =>
   /^(mode|tab|run|export|resize|rename|transform|adjust|watermark|wm)\./.test(key) ||
@@ -22,14 +21,7 @@ const fixedText = /^(WebP|JPG|PNG|-?\d+(\.\d+)?(%|px|°)?|workbench mode|处理�
 
 /** Every text node, placeholder and accessibility label of the sidebar in each visited state. */
 async function visitEveryState(lang) {
-  await page.reload();
-  await page.evaluate(
-    async ({ hostModule, lang }) => {
-      localStorage.setItem('quorvane:lang', lang);
-      (await import(hostModule)).mount({ fileCount: 2 });
-    },
-    { hostModule, lang },
-  );
+  await harness.mount({ fileCount: 2 }, lang);
   const seen = new Set();
   const collect = async () => {
     const texts = await page.evaluate(() => {
@@ -43,7 +35,7 @@ async function visitEveryState(lang) {
     });
     texts.forEach((text) => seen.add(text));
   };
-  const set = (outside) => page.evaluate(async ({ hostModule, outside }) => (await import(hostModule)).set(outside), { hostModule, outside });
+  const set = (outside) => harness.set(outside);
   const tab = (index) => page.locator('.tabs [role="tab"]').nth(index).click();
 
   await collect();
