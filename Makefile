@@ -1,8 +1,11 @@
 # The two commands a new machine needs: `make run` and `make test`.
-.PHONY: run test setup page native sanitized dev clean
+.PHONY: run test setup page native sanitized fuzz-build fuzz dev clean
 
 BUILD := build/native
 SANITIZED := build/sanitize
+FUZZ := build/fuzz
+# How long `make fuzz` runs each target, in seconds.
+FUZZ_SECONDS ?= 60
 DEV := build/dev
 XVFB := xvfb-run -a -s "-screen 0 1920x1200x24"
 # The engine cannot use its sandbox when run as root (CI machines); only then is it turned off.
@@ -24,6 +27,15 @@ sanitized: native
 	cmake -S . -B $(SANITIZED) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON -DVELMORA_SHELL=OFF -DVELMORA_BUILD_PAGE=OFF
 	cmake --build $(SANITIZED)
 
+# The libFuzzer targets, built with clang (and AddressSanitizer, UndefinedBehaviorSanitizer).
+fuzz-build: setup
+	cmake -S . -B $(FUZZ) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ -DVELMORA_FUZZ=ON -DVELMORA_SHELL=OFF -DVELMORA_BUILD_PAGE=OFF
+	cmake --build $(FUZZ) --target fuzz_targets
+
+# Fuzzes each target for FUZZ_SECONDS, starting from its seed corpus; findings go to build/fuzz.
+fuzz: fuzz-build
+	scripts/fuzz $(FUZZ) $(FUZZ_SECONDS)
+
 run: native
 	@if [ -n "$$DISPLAY" ]; then \
 	  $(ENGINE_ENV) $(BUILD)/velmora; \
@@ -41,7 +53,7 @@ dev: setup
 	if [ -n "$$DISPLAY" ]; then $(ENGINE_ENV) $(DEV)/velmora; \
 	else echo "No display: running Velmora under Xvfb (xvfb-run)"; $(ENGINE_ENV) $(XVFB) $(DEV)/velmora; fi
 
-test: native sanitized
+test: native sanitized fuzz-build
 	scripts/test-all
 
 clean:

@@ -43,5 +43,6 @@ target_sources(velmora_native_tests PRIVATE
   tests/native/plugins/path_join_test.cpp
   tests/native/platform/download_target_test.cpp
   tests/native/platform/command_chain_test.cpp
+  tests/native/platform/call_record_test.cpp
 )
 target_include_directories(velmora_native_tests PRIVATE tests/native)

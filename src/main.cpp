@@ -11,6 +11,7 @@
 #include "plugins/dialog/dialog_group.hpp"
 #include "plugins/fs/fs_group.hpp"
 #include "plugins/opener/opener_group.hpp"
+#include "plugins/path/path_group.hpp"
 
 namespace velmora {
 
@@ -23,6 +24,8 @@ namespace velmora {
       fatal(error.what());
     }
   }();
+  // Every command group the page may call, the core path group first.
+  builder.registerGroup(plugins::makePathGroup());
   builder.registerGroup(plugins::makeDialogGroup());
   builder.registerGroup(plugins::makeFsGroup());
   builder.registerGroup(plugins::makeOpenerGroup());

@@ -21,12 +21,13 @@ bool anyMatches(const std::vector<std::string>& patterns, std::string_view label
 }  // namespace
 
 AccessVerdict checkCommandAccess(const CommandPermissions& permissions, std::string_view localOrigin,
-                                 std::string_view commandKey, const CallSource& source) {
+                                 const CommandKey& key, const CallSource& source) {
+  const std::string& commandKey = key.text;
   const bool local = source.origin == localOrigin;
   // The program defines no command of its own; only group commands exist.
-  if (!commandKey.starts_with("plugin:")) return {"Command " + std::string(commandKey) + " not found", {}};
+  if (!key.plugin) return {"Command " + commandKey + " not found", {}};
 
-  const std::string notAllowed = "Command " + std::string(commandKey) + " not allowed by ACL";
+  const std::string notAllowed = "Command " + commandKey + " not allowed by ACL";
   if (const auto denied = permissions.deniedCommands.find(commandKey);
       denied != permissions.deniedCommands.end()) {
     const bool hit = std::ranges::any_of(denied->second, [&](const AllowedCommand& entry) {

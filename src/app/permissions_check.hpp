@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/command_key.hpp"
 #include "app/permissions.hpp"
 
 namespace velmora::app {
@@ -21,9 +22,9 @@ struct AccessVerdict {
   std::vector<AllowedCommand> entries;  // the grants that let it run
 };
 
-// Whether the page at `source` may call `commandKey`, by the table alone. The launch key and
+// Whether the page at `source` may call `key`, by the table alone. The launch key and
 // the groups that serve the command are the dispatcher's to check.
 AccessVerdict checkCommandAccess(const CommandPermissions& permissions, std::string_view localOrigin,
-                                 std::string_view commandKey, const CallSource& source);
+                                 const CommandKey& key, const CallSource& source);
 
 }  // namespace velmora::app

@@ -8,7 +8,7 @@
 #include <cstdio>
 
 #include "platform/app_scheme.hpp"
-#include "text/json_surrogates.hpp"
+#include "platform/call_record.hpp"
 
 namespace velmora::platform {
 
@@ -25,11 +25,6 @@ std::string base64(const Bytes& bytes) {
 Bytes fromBase64(const std::string& text) {
   const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(text));
   return {decoded.begin(), decoded.end()};
-}
-
-std::string stringField(const json& object, const char* name) {
-  const auto field = object.find(name);
-  return field != object.end() && field->is_string() ? field->get<std::string>() : std::string();
 }
 
 // Bytes for the app's own page wait for its XMLHttpRequest to the app's scheme; another origin
@@ -140,22 +135,14 @@ Bridge::Bridge(CommandDispatcher& dispatcher, ByteTransfers& transfers, std::str
     : QObject(parent), dispatcher_(dispatcher), transfers_(transfers), windowLabel_(std::move(windowLabel)) {}
 
 void Bridge::invoke(const QString& request) {
-  std::string text = request.toStdString();
-  // A lone surrogate cannot become UTF-8; the call is answered with an error instead of being lost.
-  const bool loneSurrogate = text::replaceLoneSurrogateEscapes(text) || !request.isValidUtf16();
-  const json call = json::parse(text, nullptr, false);
-  if (!call.is_object() || !call.contains("id") || !call["id"].is_number_integer()) {
+  std::optional<CallRecord> record =
+      parseCallRecord(request.toStdString(), request.isValidUtf16(), windowLabel_, origin_);
+  if (!record) {
     std::fputs("dropped a call that is not a request record with a whole-number id\n", stderr);
     return;
   }
-  const std::int64_t id = call["id"].get<std::int64_t>();
-  std::map<std::string, std::string> headers;
-  if (call.contains("headers") && call["headers"].is_object()) {
-    for (const auto& [name, value] : call["headers"].items()) {
-      if (value.is_string()) headers[QString::fromStdString(name).toLower().toStdString()] = value;
-    }
-  }
-  CommandPayload payload = json::object();
+  const json& call = record->fields;
+  const std::int64_t id = record->id;
   if (call.contains("body") && call["body"].is_string()) {
     Bytes last = fromBase64(call["body"].get<std::string>());
     // A body sent in parts: the earlier parts are gathered already and must add up.
@@ -166,29 +153,22 @@ void Bridge::invoke(const QString& request) {
       last.clear();
     }
     bytes.insert(bytes.end(), last.begin(), last.end());
-    payload = RawBody{std::move(bytes), headers};
-  } else if (call.contains("args")) {
-    payload = call["args"];
+    record->call.payload = RawBody{std::move(bytes)};
   }
   const QPointer<Bridge> self(this);
   ByteTransfers* transfers = origin_ == appOrigin ? &transfers_ : nullptr;
-  dispatcher_.dispatch(
-      {stringField(call, "key"), stringField(call, "command"), windowLabel_, windowLabel_, origin_,
-       std::move(payload), std::move(headers),
-       loneSurrogate ? std::optional<std::string>("invalid call: a text holds a lone UTF-16 surrogate")
-                     : std::nullopt},
-      [self, id, transfers](CommandResponse response) {
-        // Texts that are not UTF-8 (a system's error text, a file name) never stop the answer.
-        const QString text = QString::fromStdString(
-            replyJson(id, response, transfers).dump(-1, ' ', false, json::error_handler_t::replace));
-        // Answers may come from a worker thread; the signal goes out on the bridge's thread.
-        QMetaObject::invokeMethod(
-            self.data(),
-            [self, text] {
-              if (self) emit self->answered(text);
-            },
-            Qt::QueuedConnection);
-      });
+  dispatcher_.dispatch(std::move(record->call), [self, id, transfers](CommandResponse response) {
+    // Texts that are not UTF-8 (a system's error text, a file name) never stop the answer.
+    const QString text = QString::fromStdString(
+        replyJson(id, response, transfers).dump(-1, ' ', false, json::error_handler_t::replace));
+    // Answers may come from a worker thread; the signal goes out on the bridge's thread.
+    QMetaObject::invokeMethod(
+        self.data(),
+        [self, text] {
+          if (self) emit self->answered(text);
+        },
+        Qt::QueuedConnection);
+  });
 }
 
 bool Bridge::appendBody(double id, double total, const QString& part) {

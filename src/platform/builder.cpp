@@ -5,16 +5,10 @@
 #include "app/invoke_key.hpp"
 #include "platform/permission_check.hpp"
 #include "platform/web_view.hpp"
-#include "plugins/path/path_group.hpp"
 
 namespace velmora::platform {
 
-Builder Builder::withDefaults() {
-  Builder builder(app::makeInvokeKey());
-  // The platform's own core groups come before those the program registers.
-  builder.registerGroup(plugins::makePathGroup());
-  return builder;
-}
+Builder Builder::withDefaults() { return Builder(app::makeInvokeKey()); }
 
 Builder& Builder::registerGroup(std::unique_ptr<CommandGroup> group) {
   groups_.push_back(std::move(group));

@@ -48,7 +48,7 @@ std::vector<std::string> CommandDispatcher::pageScripts() const {
 
 void CommandDispatcher::dispatch(IncomingCall call, Reply reply) {
   if (call.invokeKey != invokeKey_) {
-    std::fprintf(stderr, "dropped a call to %s with the wrong invoke key: %s\n", call.commandKey.c_str(),
+    std::fprintf(stderr, "dropped a call to %s with the wrong invoke key: %s\n", call.commandKey.text.c_str(),
                  call.invokeKey.c_str());
     return;
   }
@@ -61,32 +61,32 @@ void CommandDispatcher::dispatch(IncomingCall call, Reply reply) {
     try {
       decision = check_(call);
     } catch (const std::exception& error) {
-      decision.refusal = "Command " + call.commandKey + " refused: " + error.what();
+      decision.refusal = "Command " + call.commandKey.text + " refused: " + error.what();
     }
     if (decision.refusal) {
       reply(CommandError{std::move(*decision.refusal)});
       return;
     }
   }
-  constexpr std::string_view prefix = "plugin:";
-  const std::string_view key = call.commandKey;
-  const std::size_t bar = key.find('|');
-  if (!key.starts_with(prefix) || bar == std::string_view::npos) {
-    reply(CommandError{"Command " + call.commandKey + " not found"});
+  const app::CommandKey& key = call.commandKey;
+  if (!key.split) {
+    reply(CommandError{"Command " + key.text + " not found"});
     return;
   }
-  const std::string_view groupName = key.substr(prefix.size(), bar - prefix.size());
   std::shared_ptr<CommandGroup> group;
   for (const auto& candidate : groups_) {
-    if (candidate->name() == groupName) group = candidate;
+    if (candidate->name() == key.group) group = candidate;
   }
   if (!group) {
-    reply(CommandError{"plugin " + std::string(groupName) + " not found"});
+    reply(CommandError{"plugin " + key.group + " not found"});
     return;
   }
-  CommandRequest request{std::string(key.substr(bar + 1)), std::move(call.windowLabel),
-                         std::move(call.webviewLabel),     std::move(call.origin),
-                         std::move(call.payload),          std::move(call.headers),
+  CommandRequest request{key.command,
+                         std::move(call.windowLabel),
+                         std::move(call.webviewLabel),
+                         std::move(call.origin),
+                         std::move(call.payload),
+                         std::move(call.headers),
                          std::move(decision.globalScope)};
   if (group->runsOnMainThread(request.command)) {
     replyGuarded(reply, handleGuarded(*group, request, host_));

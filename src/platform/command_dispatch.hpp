@@ -6,14 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "app/command_key.hpp"
 #include "platform/command_group.hpp"
 
 namespace velmora::platform {
 
 // One page-to-shell call as the bridge receives it.
 struct IncomingCall {
-  std::string invokeKey;   // the key the call carries
-  std::string commandKey;  // e.g. "plugin:fs|read_file"
+  std::string invokeKey;       // the key the call carries
+  app::CommandKey commandKey;  // e.g. "plugin:fs|read_file", read once where the call entered
   std::string windowLabel;
   std::string webviewLabel;
   std::string origin;

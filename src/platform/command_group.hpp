@@ -31,10 +31,9 @@ namespace velmora::platform {
 
 using Bytes = std::vector<std::uint8_t>;
 
-// A raw request body and its headers ("path", "options", ...), header names lower case.
+// A raw request body; its headers travel with the call (CommandRequest::headers).
 struct RawBody {
   Bytes bytes;
-  std::map<std::string, std::string> headers;
 };
 
 using CommandPayload = std::variant<nlohmann::json, RawBody>;

@@ -12,10 +12,7 @@ CallCheck makePermissionCheck(app::CommandPermissions permissions, std::string l
     auto verdict = app::checkCommandAccess(*table, localOrigin, call.commandKey,
                                            {call.origin, call.windowLabel, call.webviewLabel});
     if (verdict.refusal) return {std::move(verdict.refusal)};
-    // A granted key has the form "plugin:" + group + "|" + command.
-    const std::string_view key = call.commandKey;
-    const std::string_view group = key.substr(7, key.find('|') - 7);
-    const auto scope = table->globalScopes.find(group);
+    const auto scope = table->globalScopes.find(call.commandKey.group);
     return {std::nullopt, scope == table->globalScopes.end() ? app::Scope{} : scope->second};
   };
 }

@@ -130,7 +130,9 @@ void replaceFile(const std::filesystem::path& file, std::string_view shownPath, 
   if (!exists && !options.create && !options.createNew) failOpen(shownPath, ENOENT);
 
   const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  auto [fd, part] = createBeside(folder, shownPath);
+  auto beside = createBeside(folder, shownPath);
+  FileDescriptor& fd = beside.first;
+  const std::filesystem::path& part = beside.second;
   const auto discard = [&part](std::string_view shown, int error) {
     ::unlink(part.c_str());
     failWrite(shown, error);

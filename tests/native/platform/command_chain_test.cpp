@@ -93,8 +93,7 @@ TEST(CommandChain, ThePageCommandsAnswerOnTheirThreads) {
 
   EXPECT_EQ(textOf(shell.call("plugin:fs|read_file", json{{"path", dir + "/a.png"}}).first), "bytes: PNG");
   EXPECT_EQ(
-      textOf(
-          shell.call("plugin:fs|write_file", RawBody{{'N', 'E', 'W'}, {}}, {{"path", dir + "/b.png"}}).first),
+      textOf(shell.call("plugin:fs|write_file", RawBody{{'N', 'E', 'W'}}, {{"path", dir + "/b.png"}}).first),
       "null");
   EXPECT_EQ(velmora::testing::readText(folder.path() / "b.png"), "NEW");
   EXPECT_EQ(
@@ -153,15 +152,14 @@ TEST(CommandChain, HostilePathsGetAnErrorAnswer) {
           << key << " " << path;
     }
   }
-  EXPECT_EQ(textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}, {}}, {{"path", ""}}).first),
+  EXPECT_EQ(textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}}, {{"path", ""}}).first),
             "error: invalid path: the path is empty");
-  EXPECT_EQ(textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}, {}}, {{"path", "file:%3Fq"}}).first),
+  EXPECT_EQ(textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}}, {{"path", "file:%3Fq"}}).first),
             "error: invalid path: the path is empty");
   const velmora::testing::TempFolder folder;
   const std::string cut = folder.path().string() + "/a";
-  EXPECT_EQ(
-      textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}, {}}, {{"path", cut + "%00b.png"}}).first),
-      "error: invalid path: the path contains a NUL character");
+  EXPECT_EQ(textOf(shell.call("plugin:fs|write_file", RawBody{{'x'}}, {{"path", cut + "%00b.png"}}).first),
+            "error: invalid path: the path contains a NUL character");
   EXPECT_FALSE(std::filesystem::exists(cut));
 }
 

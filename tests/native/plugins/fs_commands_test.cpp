@@ -53,7 +53,7 @@ void write(const velmora::platform::CommandPayload& body, const velmora::plugins
   velmora::plugins::writeFileCommand(body, headers, fsScope);
 }
 
-velmora::platform::RawBody raw(Bytes bytes) { return {std::move(bytes), {}}; }
+velmora::platform::RawBody raw(Bytes bytes) { return {std::move(bytes)}; }
 
 TEST(ReadDir, ReportsFoldersFilesAndLinksWithoutFollowingLinks) {
   const TempFolder folder;
