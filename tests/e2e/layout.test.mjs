@@ -138,5 +138,14 @@ describe('the workbench in the window', { timeout: 240000 }, () => {
     await drag([0.2, 0.25], [0.45, 0.5]);
     await until(() => document.querySelector('.region-rect.mosaic'));
     await shoot('single-edit');
+
+    // The movable watermark, added from the sidebar and dragged on the canvas.
+    await resize(1400, 900);
+    await clickOn('.canvas-tools .seg button:nth-child(3)');
+    await clickOn('[data-pane="sidebar"] .panel .field button');
+    await until(() => document.querySelector('.wm-handle'));
+    await drag([0.5, 0.5], [0.7, 0.75]);
+    assert.equal(await page.evaluate(() => getSelection().toString()), '', 'dragging the watermark selects no text');
+    await shoot('single-watermark');
   });
 });

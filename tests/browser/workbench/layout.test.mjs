@@ -293,12 +293,32 @@ describe('the look of the controls', () => {
     await hover(errors);
     await page.mouse.wheel(0, 100);
     await page.waitForFunction((e) => e.scrollTop > 0, errors);
+    assert.deepEqual(await unstyledClasses(), []);
+  });
+
+  it('in single-image mode the movable watermark shows a grab cursor, and dragging it selects nothing', async () => {
+    await page.click('.mode-switch button:not(.active)');
+    await page.click('.canvas-tools .seg button:nth-child(3)');
+    await page.click('[data-pane="sidebar"] .panel .field button');
+    const handle = await page.waitForSelector('.wm-handle');
+    const box = await handle.boundingBox();
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    assert.equal(await page.evaluate(([x, y]) => getComputedStyle(document.elementFromPoint(x, y)).cursor, [x, y]), 'grab');
+    await page.mouse.move(x, y);
+    await page.mouse.down();
+    for (let step = 1; step <= 6; step++) await page.mouse.move(x + step * 20, y + step * 12);
+    await page.mouse.up();
+    assert.equal(await page.evaluate(() => getSelection().toString()), '');
+    const moved = await handle.boundingBox();
+    assert.ok(moved.x > box.x + 60, 'the watermark followed the pointer');
   });
 
   it('styles every class the page uses, and moves only the drop zone, the progress bar and the rendering hint', async () => {
     assert.deepEqual(await unstyledClasses(), []);
     await awayFromEverything();
     await page.waitForTimeout(300);
-    assert.deepEqual(await movingElements(), ['dropzone']);
+    const moving = await movingElements();
+    assert.ok(moving.includes('dropzone'));
+    assert.deepEqual(moving.filter((name) => !['dropzone', 'rendering-hint', 'progress-bar > div'].includes(name)), []);
   });
 });
