@@ -3,11 +3,26 @@
 import { readdirSync, readFileSync } from 'node:fs';
 import { openBuiltPage } from '../../tests/browser/built-page.mjs';
 import { freshHome, launch } from '../../tests/e2e/shell.mjs';
+import { clickOn } from '../../tests/e2e/pointer.mjs';
 import { addDiskFiles, setDiskFiles } from '../../tests/support/file-input.mjs';
 import { memorySampler } from './memory.mjs';
 
 const sidebar = '[data-pane="sidebar"]';
 const formatButtons = { 'image/webp': 'WebP', 'image/jpeg': 'JPG', 'image/png': 'PNG' };
+
+/** Steps a closed select to `value` with the arrow keys, as a person at the keyboard. */
+async function chooseOption(page, selector, value) {
+  const steps = await page.evaluate(
+    ({ selector, value }) => {
+      const select = document.querySelector(selector);
+      const values = [...select.options].map((option) => option.value);
+      select.focus();
+      return values.indexOf(value) - values.indexOf(select.value);
+    },
+    { selector, value },
+  );
+  for (let i = 0; i < Math.abs(steps); i++) await page.keyboard.press(steps > 0 ? 'ArrowDown' : 'ArrowUp');
+}
 
 /**
  * Runs one batch as a user does: the files queued through the drop zone's file chooser (the
@@ -17,15 +32,19 @@ const formatButtons = { 'image/webp': 'WebP', 'image/jpeg': 'JPG', 'image/png': 
  */
 async function timeBatch(page, { paths, mime }, queued) {
   if (queued !== paths) {
-    if ((await page.locator('.file-item.clickable').count()) > 0) await page.locator('[data-pane="rail"] .pane-head button', { hasText: '清空' }).click();
+    if (await page.evaluate(() => document.querySelector('.file-item.clickable') !== null)) await clickOn(page, '[data-pane="rail"] .pane-head button', '清空');
     await setDiskFiles(page, '.dropzone input[type="file"]', paths);
-    await page.locator('.file-item.clickable').nth(paths.length - 1).waitFor();
+    // Queued once the run button counts them all.
+    await page.waitForFunction(
+      (n) => document.querySelector('[data-pane="sidebar"] .pane-foot button.primary')?.textContent?.includes(`(${n} 张)`),
+      paths.length,
+      { timeout: 300_000 },
+    );
   }
-  await page.locator(`${sidebar} button`, { hasText: formatButtons[mime] }).first().click();
-  await page.locator('#resize').selectOption('l1920');
+  await clickOn(page, `${sidebar} button`, formatButtons[mime]);
+  await chooseOption(page, '#resize', 'l1920');
   // The live preview renders the selected file after an option change; a user sees it first.
   await page.waitForTimeout(3000);
-  const run = page.locator(`${sidebar} .pane-foot button.primary`);
   await page.evaluate(() => {
     const watch = (globalThis.benchRun = { start: null, end: null });
     const button = document.querySelector('[data-pane="sidebar"] .pane-foot button.primary');
@@ -37,12 +56,14 @@ async function timeBatch(page, { paths, mime }, queued) {
     });
     observer.observe(button, { attributes: true, attributeFilter: ['disabled'] });
   });
-  await run.click();
+  await clickOn(page, `${sidebar} .pane-foot button.primary`);
   await page.waitForFunction(() => globalThis.benchRun.end !== null, null, { timeout: 3_600_000, polling: 100 });
   const { start, end } = await page.evaluate(() => globalThis.benchRun);
-  const title = await page.locator('.results-head h3').first().textContent();
+  const { title, errors } = await page.evaluate(() => ({
+    title: document.querySelector('.results-head h3')?.textContent ?? '',
+    errors: [...document.querySelectorAll('.results .errors p')].map((p) => p.textContent),
+  }));
   const results = Number(/(\d+)/.exec(title)?.[1] ?? 0);
-  const errors = await page.locator('.results .errors p').allTextContents();
   return { seconds: (end - start) / 1000, results, errors };
 }
 
