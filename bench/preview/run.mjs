@@ -25,6 +25,39 @@ function makeInputs() {
   return { jpeg1: path('photo-1mp.jpg'), jpeg12: path('photo-12mp.jpg'), heic12: path('photo-12mp.heic'), png12: path('photo-12mp-decoded.png') };
 }
 
+// Playwright's own waiting and clicking rely on page features newer than the program's engine,
+// so the benchmark waits with plain functions and clicks with the mouse.
+const until = (page, check, arg) => page.waitForFunction(check, arg, { polling: 50, timeout: 120000 });
+
+/** The centre of the `index`-th element matching `selector` whose text contains `text`, in view. */
+async function centreOf(page, selector, text = '', index = 0) {
+  const centre = await page.evaluate(
+    ({ selector, text, index }) => {
+      const element = [...document.querySelectorAll(selector)].filter((e) => e.textContent.includes(text))[index];
+      if (element === undefined) return null;
+      element.scrollIntoView({ block: 'nearest' });
+      const r = element.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    },
+    { selector, text, index },
+  );
+  if (centre === null) throw new Error(`nothing matches ${selector} "${text}"`);
+  return centre;
+}
+
+async function clickOn(page, selector, text = '', index = 0) {
+  await page.mouse.click(...(await centreOf(page, selector, text, index)));
+}
+
+async function boxOf(page, selector) {
+  return page.$eval(selector, (e) => {
+    const r = e.getBoundingClientRect();
+    return { x: r.left, y: r.top, width: r.width, height: r.height };
+  });
+}
+
+const notRendering = (page) => until(page, () => !document.querySelector('.rendering-hint'));
+
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${Math.round(value)} ms`;
 
@@ -48,7 +81,7 @@ async function armPreviewWatch(page) {
 }
 
 async function waitShown(page) {
-  await page.waitForFunction(() => globalThis.previewWatch.shown !== null, null, { timeout: 120000 });
+  await until(page, () => globalThis.previewWatch.shown !== null);
   const { start, shown } = await page.evaluate(() => globalThis.previewWatch);
   return shown - start;
 }
@@ -79,21 +112,26 @@ async function workerAlone(page, path, rotate) {
 
 const rotations = ['90°', '180°', '270°', '0°'];
 
-async function previewTimes(page, label, fileIndex) {
+async function previewTimes(page, label, fileIndex, fromIndex) {
+  // Another file first, so that the click below changes the selection.
+  await clickOn(page, '.file-item', '', fromIndex);
+  await sleep(DELAY_MS + 50);
+  await notRendering(page);
   await armPreviewWatch(page);
-  await page.locator('.file-item').nth(fileIndex).click();
+  await clickOn(page, '.file-item', '', fileIndex);
   const first = await waitShown(page);
   const changes = [];
   for (let i = 0; i < REPEATS; i++) {
     await sleep(300);
     await armPreviewWatch(page);
-    await page.locator('[data-pane="sidebar"] button', { hasText: rotations[i % rotations.length] }).first().click();
+    await clickOn(page, '[data-pane="sidebar"] button', rotations[i % rotations.length]);
     changes.push(await waitShown(page));
   }
   // Leave the rotation at 0 for the next file.
-  await page.locator('[data-pane="sidebar"] button', { hasText: '0°' }).first().click();
+  await clickOn(page, '[data-pane="sidebar"] button', '0°');
   await sleep(DELAY_MS + 50);
-  await page.waitForFunction(() => !document.querySelector('.rendering-hint'), null, { timeout: 120000 });
+  await notRendering(page);
+  console.error(`${label}: first ${Math.round(first)} ms, changes ${changes.map(Math.round).join(' ')} ms`);
   return { label, first, change: median(changes) };
 }
 
@@ -104,7 +142,7 @@ async function dragLongestTask(page, from, to) {
     globalThis.longTaskObserver = new PerformanceObserver((list) => globalThis.longTasks.push(...list.getEntries().map((e) => e.duration)));
     globalThis.longTaskObserver.observe({ type: 'longtask' });
   });
-  const box = await page.locator('.image-box').boundingBox();
+  const box = await boxOf(page, '.image-box');
   const at = ([fx, fy]) => [box.x + fx * box.width, box.y + fy * box.height];
   const steps = 60;
   await page.mouse.move(...at(from));
@@ -132,16 +170,17 @@ async function main() {
   const app = await launch(home);
   try {
     const { page } = app;
-    await page.setInputFiles('.dropzone input[type="file"]', [inputs.jpeg1, inputs.jpeg12, inputs.heic12]);
-    await page.waitForSelector('.file-item >> nth=2');
-    await page.locator('[data-pane="sidebar"] [role="tab"]', { hasText: '变形' }).click();
+    await (await page.$('.dropzone input[type="file"]')).setInputFiles([inputs.jpeg1, inputs.jpeg12, inputs.heic12]);
+    await until(page, () => document.querySelectorAll('.file-item').length === 3);
+    await clickOn(page, '[data-pane="sidebar"] [role="tab"]', '变形');
     // A first render warms up the engine (worker start, code caches).
-    await page.waitForFunction(() => document.querySelector('.canvas-meta')?.textContent.includes('实时'), null, { timeout: 120000 });
+    await until(page, () => document.querySelector('.canvas-meta')?.textContent.includes('实时'));
+    await notRendering(page);
 
     const rows = [];
-    rows.push({ ...(await previewTimes(page, '1 MP JPEG', 0)), alone: median([await workerAlone(page, inputs.jpeg1, 90), await workerAlone(page, inputs.jpeg1, 180), await workerAlone(page, inputs.jpeg1, 270)]) });
-    rows.push({ ...(await previewTimes(page, '12 MP JPEG', 1)), alone: median([await workerAlone(page, inputs.jpeg12, 90), await workerAlone(page, inputs.jpeg12, 180), await workerAlone(page, inputs.jpeg12, 270)]) });
-    rows.push({ ...(await previewTimes(page, '12 MP HEIC', 2)), alone: median([await workerAlone(page, inputs.png12, 90), await workerAlone(page, inputs.png12, 180), await workerAlone(page, inputs.png12, 270)]) });
+    rows.push({ ...(await previewTimes(page, '1 MP JPEG', 0, 1)), alone: median([await workerAlone(page, inputs.jpeg1, 90), await workerAlone(page, inputs.jpeg1, 180), await workerAlone(page, inputs.jpeg1, 270)]) });
+    rows.push({ ...(await previewTimes(page, '12 MP JPEG', 1, 0)), alone: median([await workerAlone(page, inputs.jpeg12, 90), await workerAlone(page, inputs.jpeg12, 180), await workerAlone(page, inputs.jpeg12, 270)]) });
+    rows.push({ ...(await previewTimes(page, '12 MP HEIC', 2, 0)), alone: median([await workerAlone(page, inputs.png12, 90), await workerAlone(page, inputs.png12, 180), await workerAlone(page, inputs.png12, 270)]) });
 
     console.log(`Live preview in the real program (Qt WebEngine), ${cpus().length} cores, load average ${loadavg().map((v) => v.toFixed(2)).join(' ')}`);
     console.log('file          first preview   option change→shown (median of 5)   worker alone   overhead (change − alone − 250 ms)');
@@ -153,15 +192,15 @@ async function main() {
     console.log('("first preview": from the click that selects the file; for HEIC it includes the conversion. "worker alone" for HEIC: the decoded PNG.)');
 
     // Dragging on the 12 MP photo in single-image mode.
-    await page.locator('.file-item').nth(1).click();
-    await page.locator('.mode-switch button', { hasText: '单张精修' }).click();
-    await page.waitForSelector('.image-box');
-    await page.waitForFunction(() => !document.querySelector('.rendering-hint'), null, { timeout: 120000 });
+    await clickOn(page, '.file-item', '', 1);
+    await clickOn(page, '.mode-switch button', '单张精修');
+    await until(page, () => document.querySelector('.image-box') !== null);
+    await notRendering(page);
     const crop = await dragLongestTask(page, [0.1, 0.1], [0.8, 0.8]);
-    await page.waitForFunction(() => !document.querySelector('.rendering-hint'), null, { timeout: 120000 });
-    await page.locator('.canvas-tools .seg button', { hasText: '水印' }).click();
-    await page.locator('[data-pane="sidebar"] button', { hasText: '添加可移动水印' }).click();
-    await page.waitForFunction(() => !document.querySelector('.rendering-hint'), null, { timeout: 120000 });
+    await notRendering(page);
+    await clickOn(page, '.canvas-tools .seg button', '水印');
+    await clickOn(page, '[data-pane="sidebar"] button', '添加可移动水印');
+    await notRendering(page);
     const watermark = await dragLongestTask(page, [0.5, 0.5], [0.15, 0.85]);
     console.log('');
     console.log(`Drag on a 12 MP photo, 60 pointer moves over ${crop.dragMs} ms: crop rectangle longest main-thread task ${crop.count === 0 ? 'none ≥ 50 ms' : ms(crop.longest)} (${crop.count} long tasks)`);
