@@ -76,10 +76,11 @@ describe('the workbench in the real program', { timeout: 180000 }, () => {
     assert.ok(listed.every((f) => /^\d+(\.\d)? KB$/.test(f.size)), JSON.stringify(listed));
     assert.equal(await app.page.evaluate(() => location.href), 'velmora://localhost/index.html');
 
-    // The window as the X server shows it, read back by ImageMagick: each thumbnail holds its photo's colour.
+    // The page as the program's engine paints it, read back by ImageMagick: each thumbnail holds its photo's colour.
+    // (An X capture of the window comes back black while the engine composites on its own surface.)
     await app.page.waitForTimeout(300);
     const shot = join(shots, 'workbench-drop.png');
-    execFileSync('import', ['-window', String(app.windowId), shot]);
+    await app.page.screenshot({ path: shot });
     const [red, green, blue] = listed.map((f) => meanColour(shot, f.box));
     assert.ok(red[0] > 200 && red[2] < 60, `red thumbnail ${red}`);
     assert.ok(green[1] > 150 && green[0] < 60 && green[2] < 160, `green thumbnail ${green}`);
