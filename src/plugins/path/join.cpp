@@ -54,7 +54,8 @@ std::string normalise(std::string_view path, PathStyle style) {
   }
 
   std::string result = prefix;
-  if (rooted) result += separator;
+  // A share prefix may end in its own separator ("\\\\"); a second one would grow at each join.
+  if (rooted && (prefix.empty() || !isSeparator(prefix.back(), style))) result += separator;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) result += separator;
     result += names[i];

@@ -40,6 +40,7 @@ TEST(JoinPaths, WindowsCases) {
       {{"C:/Users/me", "a.png"}, "C:\\Users\\me\\a.png"},
       {{"C:\\", ".."}, "C:\\"},
       {{"\\\\server\\share", "a.png"}, "\\\\server\\share\\a.png"},
+      {{"\\\\"}, "\\\\"},  // a bare share prefix stays as it is, joined again or not
       {{"", ""}, "."},
   };
   for (const auto& c : cases) EXPECT_EQ(joinPaths(c.parts, PathStyle::windows), c.joined) << c.joined;
