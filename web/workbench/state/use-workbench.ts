@@ -7,6 +7,7 @@ import { runStitch as runStitchJob } from '../../pipeline/run-stitch';
 import type { StitchDirection } from '../../pipeline/run-stitch';
 import type { Translate } from '../../pipeline/types';
 import { useTranslator } from '../../i18n/use-translator';
+import { afterPaint } from '../shared/after-paint';
 import type { CanvasTool, EditChange, RootState, WorkbenchMode } from './types';
 import { useRootStore } from './use-root-store';
 
@@ -78,6 +79,8 @@ export function useWorkbench(): { state: RootState; handlers: WorkbenchHandlers 
           report = await runBatchJob({ queue: files, options, edits, translate }, (progress) =>
             send({ type: 'runProgressed', progress }),
           );
+          // The full bar is seen before the run's end takes it away.
+          await afterPaint();
         } finally {
           send({ type: 'runEnded', report });
         }
