@@ -277,10 +277,10 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
     await click(app.page, '[data-pane="canvas"] .results-list li button', '下载');
     const file = await waitForDownload(downloads, before, (n) => n.startsWith('stitched-3'));
     const [info] = identify(file);
-    // Vertical: the widest input's width, heights scaled to it, 8-pixel gaps.
-    const widest = Math.max(...three.map((p) => p.upright.width));
-    const height = three.reduce((sum, p) => sum + Math.round((p.upright.height * widest) / p.upright.width), 0) + 8 * 2;
-    assert.deepEqual({ width: info.width, height: info.height }, { width: widest, height });
+    // Vertical: every photo at the narrowest one's width, keeping its aspect, 8-pixel gaps.
+    const common = Math.min(...three.map((p) => p.upright.width));
+    const height = three.reduce((sum, p) => sum + Math.floor((p.upright.height * common) / p.upright.width + 0.5), 0) + 8 * 2;
+    assert.deepEqual({ width: info.width, height: info.height }, { width: common, height });
   });
 
   it('save all: every result lands in the chosen folder with the bytes of its download, twice over', async () => {
