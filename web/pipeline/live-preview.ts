@@ -1,6 +1,6 @@
 // The live preview without React: its key, the options it renders with, and a scheduler that
 // waits for quiet and shows only the newest request's outcome.
-import type { CropRect, ProcessOptions } from '../engine/types';
+import type { CropRect, ProcessOptions, TransformSpec } from '../engine/types';
 import { convertHeicFile, isHeicFile } from './heic';
 import { processBatch } from './process-batch';
 import type { InputFile } from './process-file';
@@ -16,6 +16,8 @@ export interface PreviewImage {
   height: number;
   /** The crop the image was rendered with: what it shows of the source. */
   crop?: CropRect;
+  /** The turn and flips it was rendered with. */
+  transform?: TransformSpec;
 }
 
 export interface PreviewState {
@@ -140,8 +142,14 @@ export function createPreviewScheduler(deps: PreviewSchedulerDeps): PreviewSched
     const result = report?.results[0];
     if (result !== undefined) {
       dropImage();
-      const crop = request.options.crop;
-      const image = { url: createUrl(result.blob), width: result.width, height: result.height, ...(crop !== undefined && { crop }) };
+      const { crop, transform } = request.options;
+      const image = {
+        url: createUrl(result.blob),
+        width: result.width,
+        height: result.height,
+        ...(crop !== undefined && { crop }),
+        ...(transform !== undefined && { transform }),
+      };
       set({ image, busy: false, error: null });
       return;
     }

@@ -87,6 +87,7 @@ export function CanvasView(props: CanvasViewProps) {
           ratio={ratioOf(ratioChoice)}
           logoUrl={logoUrl}
           shownCrop={preview.image?.crop}
+          shownTransform={preview.image?.transform}
           selectionRect={selectionRect}
           onSelectionChange={setSelectionRect}
           onCropChange={props.onCropChange}

@@ -1,12 +1,13 @@
 import { useEffect, useRef, useState } from 'react';
 import type { PointerEvent as ReactPointerEvent } from 'react';
-import type { CropRect, MosaicSpec, WatermarkSpec } from '../../engine/types';
+import type { CropRect, MosaicSpec, TransformSpec, WatermarkSpec } from '../../engine/types';
 import { useTranslator } from '../../i18n/use-translator';
 import type { FileEdit } from '../../pipeline/types';
 import type { CanvasTool } from '../state/types';
 import { useElementSize } from '../shared/use-element-size';
 import { DraftRect } from './DraftRect';
 import { WatermarkHandle } from './WatermarkHandle';
+import { turnRect, unturnRect } from './shown-turn';
 import {
   boxStyle,
   cropAfterDrag,
@@ -33,6 +34,8 @@ interface EditStageProps {
   logoUrl: string | null;
   /** The crop that the shown image was made with; none for the source itself. */
   shownCrop: CropRect | undefined;
+  /** The turn and flips the shown image carries. */
+  shownTransform: TransformSpec | undefined;
   selectionRect: CropRect | null;
   onSelectionChange(rect: CropRect | null): void;
   onCropChange(crop: CropRect | undefined): void;
@@ -130,7 +133,7 @@ export function EditStage(props: EditStageProps) {
     dragStart.current = null;
     if (rect !== null) setDraft(null);
     if (start === null || rect === null || !isLargeEnough(rect, MIN_DRAWN_SIDE)) return;
-    if (tool === 'crop') props.onCropChange(cropAfterDrag(props.shownCrop, rect));
+    if (tool === 'crop') props.onCropChange(cropAfterDrag(props.shownCrop, unturnRect(rect, props.shownTransform)));
     else if (tool === 'mosaic') props.onMosaicChange(mosaicAfterDrag(edit?.mosaic, rect));
   };
 
@@ -150,7 +153,7 @@ export function EditStage(props: EditStageProps) {
       {box === undefined ? null : (
         <div className="image-box" style={boxStyle(box)}>
           {edit?.crop === undefined ? null : (
-            <div className="region-rect crop" style={rectStyle(cropOnShown(props.shownCrop, edit.crop))}>
+            <div className="region-rect crop" style={rectStyle(turnRect(cropOnShown(props.shownCrop, edit.crop), props.shownTransform))}>
               {t('crop.rectLabel')}
             </div>
           )}
