@@ -251,7 +251,10 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
     // The other files keep the tiled batch watermark.
     assert.ok(imageDifference(join(dir, 'trip-003.jpg'), join(plainRun, 'trip-003.jpg')) > 0.004, 'trip-003 keeps the tiled watermark');
 
-    // Without the movable watermark the same file differs only in the corner where it was dragged.
+    // Without the movable watermark (and with the tiled one off, which would take its place)
+    // the same file differs only in the corner where the mark was dragged.
+    await openTab('平铺水印');
+    await click(app.page, '.seg-col button', '关闭');
     await click(app.page, '.mode-switch button', '单张精修');
     await openTab('移动水印');
     await click(app.page, '.panel button', '移除水印');
@@ -292,6 +295,8 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
     for (let round = 0; round < 2; round++) {
       await click(app.page, '.pane-foot button', '保存全部到文件夹');
       await answerFolderDialog('选择保存位置', target);
+      // The button reads "保存中…" from the click until the last file is written.
+      await until(app.page, () => [...document.querySelectorAll('.pane-foot button')].some((b) => b.textContent.startsWith('💾')));
       await until(app.page, () => document.querySelector('.pane-foot .progress-current') !== null);
       assert.equal(await text('.pane-foot .progress-current'), `已保存到 ${target}`);
       const saved = readdirSync(target).sort();
