@@ -308,6 +308,9 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
   it('recipes and language outlive a restart; loading a recipe restores every option', async () => {
     await openTab('导出');
     await chooseOption(app.page, '#resize', 'l750');
+    await openTab('平铺水印');
+    await click(app.page, '.seg-col button', '文字');
+    await typeInto(app.page, '#wm-text', 'SHOP');
     await openTab('配方');
     await typeInto(app.page, '#recipe-name', '网店主图');
     await click(app.page, '.panel button', '保存');
@@ -332,7 +335,7 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
     await openTab('Color');
     assert.equal(await text('.seg-col button.active'), 'B&W');
     await openTab('Watermark');
-    assert.equal(await app.page.$eval('#wm-text', (el) => el.value), 'TILED');
+    assert.equal(await app.page.$eval('#wm-text', (el) => el.value), 'SHOP');
     await shot('5-recipe-restored');
   });
 });
