@@ -6,6 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch, repoRoot } from './shell.mjs';
+import { clickOn } from './pointer.mjs';
 
 function makeImages(dir) {
   mkdirSync(dir, { recursive: true });
@@ -18,25 +19,6 @@ function makeImages(dir) {
     return path;
   });
   return { logo, photos };
-}
-
-/**
- * Clicks, with the real pointer, the first element of `selector` whose text is `text` (any
- * when absent); the engine's remote pages take pointer input but not the locator's clicks.
- */
-async function clickOn(page, selector, text) {
-  const centre = await page.evaluate(
-    ({ selector, text }) => {
-      const element = [...document.querySelectorAll(selector)].find((e) => text === undefined || e.textContent.trim() === text);
-      if (element === undefined) return null;
-      element.scrollIntoView({ block: 'center' });
-      const box = element.getBoundingClientRect();
-      return [box.x + box.width / 2, box.y + box.height / 2];
-    },
-    { selector, text },
-  );
-  if (centre === null) throw new Error(`nothing to click: ${selector} ${text ?? ''}`);
-  await page.mouse.click(...centre);
 }
 
 const clickButton = (page, text) => clickOn(page, 'button', text);

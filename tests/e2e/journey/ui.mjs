@@ -3,6 +3,8 @@
 // acted on through real input events at their place on screen.
 import { setTimeout as sleep } from 'node:timers/promises';
 
+export { typeInto } from '../pointer.mjs';
+
 /** The centre of the first element matching `selector` (and whose text includes `text`), in page pixels. */
 export async function centreOf(page, selector, text) {
   const point = await page.evaluate(
@@ -22,14 +24,6 @@ export async function centreOf(page, selector, text) {
 export async function click(page, selector, text) {
   const [x, y] = await centreOf(page, selector, text);
   await page.mouse.click(x, y);
-}
-
-/** Clicks into a field, selects what it holds and types `value` over it. */
-export async function typeInto(page, selector, value) {
-  await click(page, selector);
-  await page.keyboard.press('Control+A');
-  if (value === '') await page.keyboard.press('Backspace');
-  else await page.keyboard.type(String(value));
 }
 
 /** Moves the focused-by-click range input to `value` with the keyboard (Home, then arrow steps). */
