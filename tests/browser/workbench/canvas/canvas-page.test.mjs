@@ -80,8 +80,8 @@ describe('the canvas on the built page', () => {
     await dragOnImage([0.1, 0.1], [0.6, 0.9]);
     assert.equal(await page.locator('button.chip').textContent(), '已裁剪 ✕');
     assert.equal(await badge(0).textContent(), '✂');
-    await idle();
-    assert.match(await page.locator('.canvas-meta').textContent(), /实时 300×240/);
+    // The preview starts a quarter second after the change: wait for its outcome, not for quiet.
+    await page.waitForSelector('.canvas-meta:has-text("实时 300×240")', { timeout: 60000 });
 
     // Ratio 16:9 on the second file, a square: the wider side decides.
     await page.locator('.file-item').nth(1).click();
@@ -89,8 +89,7 @@ describe('the canvas on the built page', () => {
     await page.waitForFunction(() => document.querySelector('.region-stage > img')?.naturalWidth === 300);
     await page.selectOption('.canvas-tools select', '1.7778');
     await dragOnImage([0.1, 0.1], [0.9, 0.3]);
-    await idle();
-    assert.match(await page.locator('.canvas-meta').textContent(), /实时 240×135/);
+    await page.waitForSelector('.canvas-meta:has-text("实时 240×135")', { timeout: 60000 });
     assert.equal(await badge(1).textContent(), '✂');
 
     await page.click('[data-pane="sidebar"] [role="tab"]:has-text("打码")');
