@@ -1,0 +1,75 @@
+// A long run in the real program under Xvfb, as a user makes one: 300 photos of 12 MP imported
+// through the real folder dialog, long edge 1920, run to the end from the run button. Reports
+// the peak memory of the program's whole process tree beside the batch's size, how the progress
+// bar advanced, and how fast the window answered a click on the language switch during the run.
+import { execFileSync } from 'node:child_process';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, statSync } from 'node:fs';
+import { loadavg } from 'node:os';
+import { join } from 'node:path';
+import { setTimeout as sleep } from 'node:timers/promises';
+import { freshHome, launch, repoRoot } from '../../tests/e2e/shell.mjs';
+import { answerFolderDialog } from '../../tests/e2e/native.mjs';
+import { chooseOption, click, until } from '../../tests/e2e/journey/ui.mjs';
+import { memorySampler, mib } from '../process-memory.mjs';
+
+const count = Number(process.argv[2] ?? 300);
+const folder = join(repoRoot, 'build', 'bench', 'long-run', 'photos');
+
+/** `count` photo files: 30 seeded 4000×3000 plasma frames as JPEG q90, each under several names. */
+function photos() {
+  mkdirSync(folder, { recursive: true });
+  const frames = 30;
+  for (let seed = 1; seed <= frames; seed++) {
+    const frame = join(folder, '..', `frame-${seed}.jpg`);
+    if (!existsSync(frame)) execFileSync('convert', ['-seed', String(seed), '-size', '4000x3000', 'plasma:fractal', '-quality', '90', frame]);
+  }
+  for (let i = 0; i < count; i++) {
+    const path = join(folder, `IMG_${String(i + 1).padStart(4, '0')}.jpg`);
+    if (!existsSync(path)) copyFileSync(join(folder, '..', `frame-${(i % frames) + 1}.jpg`), path);
+  }
+  return readdirSync(folder).reduce((sum, name) => sum + statSync(join(folder, name)).size, 0);
+}
+
+const bytes = photos();
+const home = freshHome();
+const app = await launch(home);
+try {
+  const page = app.page;
+  await until(page, () => document.querySelector('.dropzone') !== null);
+  const idle = memorySampler(() => [app.child.pid]).stop();
+  await click(page, '[data-pane="rail"] .pane-body > button');
+  await answerFolderDialog('选择图片文件夹', folder);
+  await until(page, (n) => document.querySelectorAll('.file-list > li').length === n, count, 600000);
+  await chooseOption(page, '#resize', 'l1920');
+
+  const sampler = memorySampler(() => [app.child.pid]);
+  const started = Date.now();
+  await click(page, '.pane-foot button.primary');
+  const latencies = [];
+  const progress = [];
+  let language = 'EN';
+  while (await page.evaluate(() => document.querySelector('.progress-bar') !== null || document.querySelector('.results') === null)) {
+    await sleep(2000);
+    progress.push(await page.evaluate(() => document.querySelector('.progress-bar > *')?.style.width ?? 'done'));
+    // A click on the language switch, and the time until the rail's heading shows the other language.
+    const heading = language === 'EN' ? 'Files' : '素材';
+    const clicked = Date.now();
+    await click(page, '.lang-switch button', language);
+    await until(page, (text) => document.querySelector('[data-pane="rail"] h2').textContent === text, heading, 60000);
+    latencies.push(Date.now() - clicked);
+    language = language === 'EN' ? '中文' : 'EN';
+  }
+  const seconds = (Date.now() - started) / 1000;
+  const peak = sampler.stop();
+  const title = await page.evaluate(() => document.querySelector('[data-pane="rail"] .results-head h3').textContent);
+  latencies.sort((a, b) => a - b);
+  console.log(`long run: ${count} photos of 12 MP (${(bytes / 2 ** 20).toFixed(0)} MiB on disk), WebP q0.85, long edge 1920, in the real program`);
+  console.log(`  ${title} in ${seconds.toFixed(1)} s (${(count / seconds).toFixed(2)} img/s)`);
+  console.log(`  peak memory of the program's processes ${mib(peak)} (idle ${mib(idle)})`);
+  console.log(`  progress seen every 2 s: ${progress.join(' ')}`);
+  console.log(`  language-switch click to new text: median ${latencies[latencies.length >> 1]} ms, worst ${latencies[latencies.length - 1]} ms over ${latencies.length} clicks`);
+  console.log(`  load average at the end: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
+} finally {
+  await app.close();
+  home.remove();
+}
