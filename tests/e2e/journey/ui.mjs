@@ -2,28 +2,15 @@
 // The engine cannot run the driver's selector engine, so elements are found by script and
 // acted on through real input events at their place on screen.
 import { setTimeout as sleep } from 'node:timers/promises';
+import { centreOf as pointerCentre } from '../pointer.mjs';
 
 export { typeInto } from '../pointer.mjs';
 
-/** The centre of the first element matching `selector` (and whose text includes `text`), in page pixels. */
-export async function centreOf(page, selector, text) {
-  const point = await page.evaluate(
-    ({ selector, text }) => {
-      const el = [...document.querySelectorAll(selector)].find((e) => text === undefined || e.textContent.includes(text));
-      if (!el) return null;
-      el.scrollIntoView({ block: 'center', inline: 'center' });
-      const box = el.getBoundingClientRect();
-      return [box.x + box.width / 2, box.y + box.height / 2];
-    },
-    { selector, text },
-  );
-  if (!point) throw new Error(`nothing on the page matches ${selector}${text ? ` with "${text}"` : ''}`);
-  return point;
-}
+/** The centre of the first element of `selector` whose text includes `text`, in page pixels. */
+export const centreOf = (page, selector, text) => pointerCentre(page, selector, text, { partial: true });
 
 export async function click(page, selector, text) {
-  const [x, y] = await centreOf(page, selector, text);
-  await page.mouse.click(x, y);
+  await page.mouse.click(...(await centreOf(page, selector, text)));
 }
 
 /** Moves the focused-by-click range input to `value` with the keyboard (Home, then arrow steps). */
