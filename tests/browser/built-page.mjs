@@ -28,6 +28,10 @@ export async function openBuiltPage({ distDir = builtDist } = {}) {
   const page = browser.context.pages()[0] ?? (await browser.context.newPage());
   const pageErrors = [];
   page.on('pageerror', (error) => pageErrors.push(error));
+  // Playwright turns chooser interception on only when a listener is added, without waiting
+  // for it; a key press right after waitForEvent('filechooser') can open an uncaught chooser.
+  // A standing listener keeps interception on for the whole page.
+  page.on('filechooser', () => {});
   await page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
   return {
     page,
