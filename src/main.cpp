@@ -6,6 +6,7 @@
 
 #include "app/context_thread.hpp"
 #include "app/fatal.hpp"
+#include "app/malloc_tunables.hpp"
 #include "assets/embedded_table.hpp"
 #include "platform/builder.hpp"
 #include "plugins/dialog/dialog_group.hpp"
@@ -56,6 +57,8 @@ namespace velmora {
 
 int main(int argc, char** argv) {
   velmora::app::setThreadName("main");
+  // Before the web engine starts any of its processes.
+  velmora::app::askHugePagesForEngineProcesses();
   velmora::platform::setProcessArguments(argc, argv);
   velmora::startApplication();
 }

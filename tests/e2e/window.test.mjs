@@ -1,6 +1,8 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { withDescendants } from '../../bench/process-memory.mjs';
 import { freshHome, launch, windowGeometry, windowName, sizeHints, windowsNamed } from './shell.mjs';
 
 test('the one window: title, size, limits, and exit code 0 on close', async () => {
@@ -36,5 +38,30 @@ test('the one window: title, size, limits, and exit code 0 on close', async () =
     assert.deepEqual(windowsNamed('Velmora'), []);
   } finally {
     home.remove();
+  }
+});
+
+/** For each of the engine's processes below the program: how many of its mappings malloc advised as huge pages. */
+function hugePageMappings(app) {
+  return withDescendants([app.child.pid])
+    .filter((pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('QtWebEngineProcess'))
+    .map((pid) => readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n').filter((line) => /^VmFlags:.* hg\b/.test(line)).length);
+}
+
+test("the engine's processes get huge pages from malloc, unless the user's own allocator settings say otherwise", async () => {
+  for (const [env, expectHuge] of [
+    [{}, true],
+    [{ GLIBC_TUNABLES: 'glibc.malloc.hugetlb=0' }, false],
+  ]) {
+    const home = freshHome();
+    const app = await launch(home, { env });
+    try {
+      const counts = hugePageMappings(app);
+      assert.ok(counts.length > 0, 'engine processes below the program');
+      assert.deepEqual(counts.map((n) => n > 0), counts.map(() => expectHuge), JSON.stringify({ env, counts }));
+    } finally {
+      assert.equal((await app.close()).code, 0);
+      home.remove();
+    }
   }
 });
