@@ -103,7 +103,9 @@ function pageSide(page, roots, close) {
 /** The real program: started under the current X display with a fresh home folder. */
 export async function openProgram({ program } = {}) {
   const home = freshHome();
-  const app = await launch(home, program === undefined ? {} : { program });
+  // The user's own allocator settings reach the program, as when it is started from a shell.
+  const env = process.env.GLIBC_TUNABLES === undefined ? {} : { GLIBC_TUNABLES: process.env.GLIBC_TUNABLES };
+  const app = await launch(home, { env, ...(program === undefined ? {} : { program }) });
   const version = await app.page.evaluate(() => navigator.userAgent.match(/Chrome\/[\d.]+/)?.[0] ?? navigator.userAgent);
   return {
     version,
