@@ -7,9 +7,23 @@ export interface PixelSize {
 }
 
 const HEAD_BYTES = 64;
+// Each read of a file is a round trip to the browser; one window usually holds every header
+// segment up to a JPEG's frame header, EXIF included.
+const WINDOW_BYTES = 64 * 1024;
 
-async function bytesAt(file: Blob, offset: number, length: number): Promise<Uint8Array> {
-  return new Uint8Array(await file.slice(offset, offset + length).arrayBuffer());
+type ReadBytes = (offset: number, length: number) => Promise<Uint8Array>;
+
+/** Reads through a window of the file, fetching a new window only when a read falls outside it. */
+function windowedReader(file: Blob): ReadBytes {
+  let start = 0;
+  let window = new Uint8Array(0);
+  return async (offset, length) => {
+    if (offset < start || offset + length > start + window.length) {
+      start = offset;
+      window = new Uint8Array(await file.slice(offset, offset + Math.max(length, WINDOW_BYTES)).arrayBuffer());
+    }
+    return window.subarray(offset - start, offset - start + length);
+  };
 }
 
 const text = (bytes: Uint8Array, from: number, to: number): string => String.fromCharCode(...bytes.subarray(from, to));
@@ -34,10 +48,10 @@ const isStartOfFrame = (marker: number): boolean =>
   marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
 
 /** Walks the JPEG segments (a large EXIF block is skipped, not read) to the first frame header. */
-async function jpegSize(file: Blob): Promise<PixelSize | undefined> {
+async function jpegSize(file: Blob, read: ReadBytes): Promise<PixelSize | undefined> {
   let offset = 2;
   while (offset + 9 <= file.size) {
-    const segment = await bytesAt(file, offset, 9);
+    const segment = await read(offset, 9);
     if (segment[0] !== 0xff) return undefined;
     const marker = segment[1];
     if (marker === 0xff) {
@@ -53,11 +67,12 @@ async function jpegSize(file: Blob): Promise<PixelSize | undefined> {
 
 /** PNG, JPEG, GIF, WebP or BMP header sizes; undefined for anything else or a header cut short. */
 export async function declaredSize(file: Blob): Promise<PixelSize | undefined> {
-  const head = await bytesAt(file, 0, HEAD_BYTES);
+  const read = windowedReader(file);
+  const head = await read(0, HEAD_BYTES);
   if (head.length < 26) return undefined;
   if (head[0] === 0x89 && text(head, 1, 4) === 'PNG' && text(head, 12, 16) === 'IHDR')
     return { width: uint32be(head, 16), height: uint32be(head, 20) };
-  if (head[0] === 0xff && head[1] === 0xd8) return jpegSize(file);
+  if (head[0] === 0xff && head[1] === 0xd8) return jpegSize(file, read);
   if (text(head, 0, 4) === 'GIF8') return { width: uint16le(head, 6), height: uint16le(head, 8) };
   if (text(head, 0, 4) === 'RIFF' && text(head, 8, 12) === 'WEBP') return webpSize(head);
   if (text(head, 0, 2) === 'BM') return { width: Math.abs(int32le(head, 18)), height: Math.abs(int32le(head, 22)) };

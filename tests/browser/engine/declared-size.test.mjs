@@ -62,6 +62,31 @@ describe('declaredSize reads the header without decoding', () => {
     assert.ok(big.length > 16 * 1024 * 1024);
     assert.deepEqual(out, [...cases.map(([title], i) => [title, expected[i]]), ['text', null], ['empty', null]]);
   });
+
+  it("reads a photo's header in one read of the file, EXIF and all", async () => {
+    // A camera's EXIF block: orientation, make, GPS and a 160×120 preview, some 10 KB.
+    const photo = made('exif.jpg', 'convert', '-size', '640x480', 'plasma:', '-quality', '90');
+    const preview = made('preview.jpg', 'convert', '-size', '160x120', 'plasma:', '-quality', '90');
+    execFileSync('exiftool', ['-q', '-overwrite_original', '-Orientation#=6', '-Make=Velmora Test', '-GPSLatitude=48.85', '-GPSLatitudeRef=N', `-ThumbnailImage<=${preview}`, photo]);
+    const reads = await harness.page.evaluate(async (base64) => {
+      const { declaredSize } = await import('/web/engine/declared-size.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const file = tools.fileFromBase64(base64, 'exif.jpg', 'image/jpeg');
+      let slices = 0;
+      const slice = Blob.prototype.slice;
+      Blob.prototype.slice = function (...args) {
+        slices++;
+        return slice.apply(this, args);
+      };
+      try {
+        const size = await declaredSize(file);
+        return { size: [size.width, size.height], slices };
+      } finally {
+        Blob.prototype.slice = slice;
+      }
+    }, readFileSync(photo).toString('base64'));
+    assert.deepEqual(reads, { size: [640, 480], slices: 1 });
+  });
 });
 
 describe('an image no canvas could hold', () => {
