@@ -100,6 +100,23 @@ describe('the drop zone and the file list', () => {
     assert.equal(opened, 1);
   });
 
+  it('loads the thumbnails of a long queue as they come into view, not all at once', async () => {
+    await choose(Array.from({ length: 150 }, () => 'a.jpg'));
+    assert.equal((await names()).length, 150);
+    const shown = () => built.page.$$eval('.file-list > li', (items) => items.map((li) => li.querySelector('.file-thumb').tagName === 'IMG'));
+    const before = await shown();
+    assert.ok(before[0] && !before[149], `the first item has its picture, the last none yet: ${before.filter(Boolean).length} of 150`);
+    assert.ok(before.filter(Boolean).length < 100);
+    // Wheel the rail to its end, as a person would.
+    const list = await built.page.locator('.file-list').boundingBox();
+    await built.page.mouse.move(list.x + list.width / 2, list.y + 20);
+    for (let turn = 0; turn < 60 && !(await shown())[149]; turn++) await built.page.mouse.wheel(0, 600);
+    const after = await shown();
+    assert.ok(after[149], 'the last item has its picture once scrolled to');
+    assert.ok(after[0], 'pictures already made stay');
+    assert.deepEqual(await built.page.$eval('.file-list > li:last-child img.file-thumb', async (img) => (await img.decode(), [img.naturalWidth, img.naturalHeight])), [400, 300]);
+  });
+
   it('takes a real drop: the text file goes, a HEIC with no type stays with a placeholder thumbnail', async () => {
     const dropped = await dropFiles(built.page, [
       { name: 'a.jpg', type: 'image/jpeg', bytes: files.bytes('a.jpg') },
