@@ -41,12 +41,25 @@ test('the one window: title, size, limits, and exit code 0 on close', async () =
   }
 });
 
-/** For each of the engine's processes below the program: how many of its mappings malloc advised as huge pages. */
-function hugePageMappings(app) {
+/** The engine's processes below the program: what their environment asks of malloc, and how many mappings it advised as huge pages. */
+function engineProcesses(app) {
   return withDescendants([app.child.pid])
     .filter((pid) => readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('QtWebEngineProcess'))
-    .map((pid) => readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n').filter((line) => /^VmFlags:.* hg\b/.test(line)).length);
+    .map((pid) => ({
+      // Raw: glibc splits the variable in place while it reads it.
+      asksHugePages: readFileSync(`/proc/${pid}/environ`, 'utf8').includes('glibc.malloc.hugetlb=1'),
+      hugeMappings: readFileSync(`/proc/${pid}/smaps`, 'utf8').split('\n').filter((line) => /^VmFlags:.* hg\b/.test(line)).length,
+    }));
 }
+
+// Malloc advises huge pages only where the kernel gives them on advice; under "always" it needs not.
+const thpOnAdvice = (() => {
+  try {
+    return readFileSync('/sys/kernel/mm/transparent_hugepage/enabled', 'utf8').includes('[madvise]');
+  } catch {
+    return false;
+  }
+})();
 
 test("the engine's processes get huge pages from malloc, unless the user's own allocator settings say otherwise", async () => {
   for (const [env, expectHuge] of [
@@ -56,9 +69,11 @@ test("the engine's processes get huge pages from malloc, unless the user's own a
     const home = freshHome();
     const app = await launch(home, { env });
     try {
-      const counts = hugePageMappings(app);
-      assert.ok(counts.length > 0, 'engine processes below the program');
-      assert.deepEqual(counts.map((n) => n > 0), counts.map(() => expectHuge), JSON.stringify({ env, counts }));
+      const processes = engineProcesses(app);
+      assert.ok(processes.length > 0, 'engine processes below the program');
+      const seen = JSON.stringify({ env, processes });
+      assert.ok(processes.every((p) => p.asksHugePages === expectHuge), seen);
+      if (thpOnAdvice) assert.ok(processes.every((p) => p.hugeMappings > 0 === expectHuge), seen);
     } finally {
       assert.equal((await app.close()).code, 0);
       home.remove();
