@@ -1,6 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ProcessResult } from '../../../web/engine/types';
-import { resultBySource, resultForFile } from '../../../web/workbench/state/selectors';
+import type { FileEdit } from '../../../web/pipeline/types';
+import { hasFileEdits, resultBySource, resultForFile } from '../../../web/workbench/state/selectors';
 
 const result = (name: string, sourceName: string): ProcessResult => ({
   name,
@@ -29,5 +30,19 @@ describe('the selected result', () => {
   it('is none without a report or a selection', () => {
     expect(resultBySource(null).size).toBe(0);
     expect(resultForFile(resultBySource(report), undefined)).toBeUndefined();
+  });
+});
+
+describe('hasFileEdits', () => {
+  const region = { x: 0, y: 0, width: 0.5, height: 0.5 };
+  it.each<[FileEdit | undefined, boolean]>([
+    [undefined, false],
+    [{}, false],
+    [{ mosaic: { mode: 'blur', regions: [] } }, false],
+    [{ mosaic: { mode: 'blur', regions: [region] } }, true],
+    [{ crop: region }, true],
+    [{ watermark: { kind: 'text', layout: 'point' } }, true],
+  ])('hasFileEdits(%o) is %s', (edit, expected) => {
+    expect(hasFileEdits(edit)).toBe(expected);
   });
 });

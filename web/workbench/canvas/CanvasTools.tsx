@@ -2,9 +2,10 @@ import type { ProcessResult } from '../../engine/types';
 import { useTranslator } from '../../i18n/use-translator';
 import type { PreviewState } from '../../pipeline/live-preview';
 import type { FileEdit } from '../../pipeline/types';
+import { hasFileEdits, mosaicRegionCount } from '../state/selectors';
 import type { CanvasTool, WorkbenchMode } from '../state/types';
 import { CanvasMeta } from './CanvasMeta';
-import { cropRatioPresets, hasFileEdits, mosaicRegionCount } from './stage-geometry';
+import { cropRatioPresets } from './stage-geometry';
 
 interface CanvasToolsProps {
   mode: WorkbenchMode;

@@ -5,11 +5,12 @@ import { createHeicCache } from '../../pipeline/live-preview';
 import type { InputFile } from '../../pipeline/process-file';
 import type { FileEdit } from '../../pipeline/types';
 import { useObjectUrl } from '../shared/use-object-url';
+import { hasLogo, pointWatermarkOf } from '../state/movable-watermark';
 import type { CanvasTool, WorkbenchMode } from '../state/types';
 import { CanvasTools } from './CanvasTools';
 import { CompareView } from './CompareView';
 import { EditStage } from './EditStage';
-import { hasLogo, pointWatermarkOf, ratioOf, showNoopHint } from './stage-geometry';
+import { ratioOf, showNoopHint } from './stage-geometry';
 import { useLivePreview } from './use-live-preview';
 import { useShownSource } from './use-shown-source';
 

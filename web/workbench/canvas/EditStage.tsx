@@ -3,6 +3,7 @@ import type { PointerEvent as ReactPointerEvent } from 'react';
 import type { CropRect, MosaicSpec, TransformSpec, WatermarkSpec } from '../../engine/types';
 import { useTranslator } from '../../i18n/use-translator';
 import type { FileEdit } from '../../pipeline/types';
+import { pointWatermarkOf } from '../state/movable-watermark';
 import type { CanvasTool } from '../state/types';
 import { useElementSize } from '../shared/use-element-size';
 import { DraftRect } from './DraftRect';
@@ -18,7 +19,6 @@ import {
   MIN_DRAWN_SIDE,
   mosaicAfterDrag,
   pointerFraction,
-  pointWatermarkOf,
   rectStyle,
 } from './stage-geometry';
 import type { Point, Size } from './stage-geometry';

@@ -7,6 +7,7 @@ import type { CropRect, MosaicSpec, ProcessOptions, WatermarkSpec } from '../../
 import { DEFAULT_LOGO_SCALE, DEFAULT_OPACITY } from '../../engine/watermark-geometry';
 import type { TextKey } from '../../i18n/zh-strings';
 import type { FileEdit } from '../../pipeline/types';
+import { mosaicRegionCount } from '../state/selectors';
 
 export const clamp01 = clampUnit;
 
@@ -129,12 +130,6 @@ export function mosaicAfterDrag(current: MosaicSpec | undefined, drawn: CropRect
   };
 }
 
-export const mosaicRegionCount = (edit: FileEdit | undefined): number => edit?.mosaic?.regions.length ?? 0;
-
-export function hasFileEdits(edit: FileEdit | undefined): boolean {
-  return edit?.crop !== undefined || mosaicRegionCount(edit) > 0 || edit?.watermark !== undefined;
-}
-
 /** The options would leave the image as it is; format and quality do not count. */
 export function showNoopHint(options: ProcessOptions, edit: FileEdit | undefined): boolean {
   const transform = options.transform ?? {};
@@ -161,9 +156,6 @@ export function rectStyle(rect: CropRect): StyleRecord {
   return { left: `${rect.x * 100}%`, top: `${rect.y * 100}%`, width: `${rect.width * 100}%`, height: `${rect.height * 100}%` };
 }
 
-export const pointWatermarkOf = (edit: FileEdit | undefined): WatermarkSpec | undefined =>
-  edit?.watermark?.layout === 'point' ? edit.watermark : undefined;
-
 /** The text handle's font: the watermark's output size scaled as the image is shown, never below 8. */
 export function handleFontPx(watermark: WatermarkSpec, box: ImageBox | undefined, naturalWidth: number): number {
   const f = box === undefined || naturalWidth === 0 ? 0 : ((watermark.fontSize ?? 0) * box.width) / naturalWidth;
@@ -189,5 +181,3 @@ export function handleText(watermark: WatermarkSpec, fallback: string): string {
   const text = (watermark.text ?? '').trim();
   return text === '' ? fallback : text;
 }
-
-export const hasLogo = (watermark: WatermarkSpec): boolean => watermark.image != null && watermark.image.size > 0;

@@ -25,3 +25,9 @@ export function selectedEdit(state: RootState): FileEdit | undefined {
 export function canStitch(state: RootState): boolean {
   return state.files.length >= 2;
 }
+
+export const mosaicRegionCount = (edit: FileEdit | undefined): number => edit?.mosaic?.regions.length ?? 0;
+
+export function hasFileEdits(edit: FileEdit | undefined): boolean {
+  return edit?.crop !== undefined || mosaicRegionCount(edit) > 0 || edit?.watermark !== undefined;
+}

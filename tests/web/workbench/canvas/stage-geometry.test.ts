@@ -7,7 +7,6 @@ import {
   dragRect,
   handleFontPx,
   handleLogoPx,
-  hasFileEdits,
   imageBox,
   mosaicAfterDrag,
   pointerFraction,
@@ -129,7 +128,7 @@ describe('cropAfterDrag and mosaicAfterDrag', () => {
   });
 });
 
-describe('showNoopHint and hasFileEdits', () => {
+describe('showNoopHint', () => {
   const base: ProcessOptions = { output: { format: 'image/webp', quality: 0.85 }, transform: { rotate: 0, flipH: false, flipV: false } };
   const wm: WatermarkSpec = { kind: 'text', layout: 'tile', text: 'x' };
   const region = { x: 0, y: 0, width: 0.5, height: 0.5 };
@@ -152,17 +151,6 @@ describe('showNoopHint and hasFileEdits', () => {
     ['a mosaic region', base, { mosaic: { mode: 'pixelate', regions: [region] } }, false],
   ])('%s', (_title, options, edit, expected) => {
     expect(showNoopHint(options, edit)).toBe(expected);
-  });
-
-  it.each<[FileEdit | undefined, boolean]>([
-    [undefined, false],
-    [{}, false],
-    [{ mosaic: { mode: 'blur', regions: [] } }, false],
-    [{ mosaic: { mode: 'blur', regions: [region] } }, true],
-    [{ crop: region }, true],
-    [{ watermark: { kind: 'text', layout: 'point' } }, true],
-  ])('hasFileEdits(%o) is %s', (edit, expected) => {
-    expect(hasFileEdits(edit)).toBe(expected);
   });
 });
 

@@ -1,7 +1,7 @@
 import { useState } from 'react';
 import type { ProcessOptions } from '../../../engine/types';
-import type { Recipe } from '../../../i18n/recipe-types';
-import { deleteRecipe, loadRecipes, recipeToOptions, saveRecipe } from '../../../i18n/recipe-store';
+import type { Recipe } from '../../../recipes/recipe-types';
+import { deleteRecipe, loadRecipes, recipeToOptions, saveRecipe } from '../../../recipes/recipe-store';
 import { useTranslator } from '../../../i18n/use-translator';
 
 interface RecipesPanelProps {

@@ -10,7 +10,7 @@ import {
   recipeToOptions,
   saveRecipe,
   serializeRecipeOptions,
-} from '../../../web/i18n/recipe-store';
+} from '../../../web/recipes/recipe-store';
 
 function memoryStorage(initial?: string) {
   const items = new Map<string, string>(initial === undefined ? [] : [[recipesStorageKey, initial]]);

@@ -11,7 +11,7 @@ after(() => harness.close());
 
 it('200 recipes with 200 KB logos: saves until storage refuses, then each save fails and the stored list stays whole', async () => {
   const out = await harness.page.evaluate(async () => {
-    const store = await import('/web/i18n/recipe-store.ts');
+    const store = await import('/web/recipes/recipe-store.ts');
     const { makePng } = await import('/tests/browser/page-tools.ts');
     localStorage.clear();
     // Noise does not compress, so the PNG stays about as large as its pixels.
