@@ -1,10 +1,11 @@
-// The workbench in the real program's window: at its minimum size every pane's head
-// shows and the sidebar scrolls to its run button; screenshots of the three layouts
-// go to build/test-output/layout/ for the eye.
+// The workbench in the real program's window: at its starting size a long queue dropped on
+// it scrolls inside the rail while the canvas stays in view; at its minimum size every
+// pane's head shows and the sidebar scrolls to its run button; screenshots of the three
+// layouts, in both languages, go to build/test-output/layout/ for the eye.
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, launch, repoRoot } from './shell.mjs';
@@ -21,6 +22,7 @@ let app;
 let page;
 let files;
 let broken;
+let queue;
 before(async () => {
   home = freshHome();
   mkdirSync(outDir, { recursive: true });
@@ -35,6 +37,12 @@ before(async () => {
   });
   broken = join(home.home, 'scan-0042-unreadable.png');
   writeFileSync(broken, 'not an image at all');
+  // A holiday's worth of photos: copies of the three under names of their own.
+  queue = Array.from({ length: 60 }, (_, i) => {
+    const path = join(home.home, `holiday-${String(i + 1).padStart(2, '0')}${files[i % 3].slice(files[i % 3].lastIndexOf('.'))}`);
+    copyFileSync(files[i % 3], path);
+    return path;
+  });
   app = await launch(home);
   page = app.page;
   await until(() => document.querySelector('[data-pane="sidebar"]'));
@@ -84,7 +92,83 @@ const inView = (selector) =>
 
 const runButton = '[data-pane="sidebar"] .pane-foot .primary';
 
+/** Window-relative boxes of the rail and canvas panes, how far the rail's list scrolls, and the page's own scroll. */
+const panes = () =>
+  page.evaluate(() => {
+    const box = (selector) => {
+      const r = document.querySelector(selector).getBoundingClientRect();
+      return { top: r.top, bottom: r.bottom };
+    };
+    const body = document.querySelector('[data-pane="rail"] .pane-body');
+    return {
+      rail: box('[data-pane="rail"]'),
+      canvas: box('[data-pane="canvas"]'),
+      windowHeight: innerHeight,
+      pageScroll: scrollY,
+      listTop: body.scrollTop,
+      listEnd: body.scrollHeight - body.clientHeight,
+    };
+  });
+
+/** A window-sized screenshot in each language, the sidebar on `tab` (by position). */
+async function shootLanguages(name, tab) {
+  for (const [position, label, lang] of [
+    [1, '中文', 'zh'],
+    [2, 'EN', 'en'],
+  ]) {
+    await clickOn(`.lang-switch button:nth-child(${position})`);
+    await until((label) => document.querySelector('.lang-switch button.active')?.textContent === label, label);
+    await clickOn(`[data-pane="sidebar"] .tabs [role="tab"]:nth-child(${tab})`);
+    await page.evaluate(() => scrollTo(0, 0));
+    await sleep(300);
+    writeFileSync(join(outDir, `${name}-${lang}.png`), await page.screenshot());
+  }
+}
+
 describe('the workbench in the window', { timeout: 240000 }, () => {
+  it('at its starting size 1100×780, 60 dropped photos scroll inside the rail and the canvas stays in view', async () => {
+    assert.deepEqual(await page.evaluate(() => [innerWidth, innerHeight]), [1100, 780]);
+    const [x, y] = await page.$eval('.dropzone', (zone) => {
+      const r = zone.getBoundingClientRect();
+      return [Math.round(r.left + r.width / 2), Math.round(r.top + r.height / 2)];
+    });
+    execFileSync('python3', [join(repoRoot, 'tests/e2e/drag-file.py'), app.windowId, String(x), String(y), ...queue]);
+    await until(() => document.querySelectorAll('.file-list .file-item').length === 60);
+    const start = await panes();
+    assert.ok(start.canvas.top >= 0 && start.canvas.bottom <= start.windowHeight, `canvas pane from ${start.canvas.top} to ${start.canvas.bottom}px`);
+    assert.ok(start.rail.bottom <= start.windowHeight, `rail pane ends at ${start.rail.bottom}px`);
+    assert.ok(start.listEnd > 0, "the list is taller than the rail's body");
+
+    // The wheel over the list scrolls the list to its end; the page stays where it is.
+    const [bx, by] = await page.$eval('[data-pane="rail"] .pane-body', (body) => {
+      const r = body.getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await page.mouse.move(bx, by);
+    let now = start;
+    for (let i = 0; i < 80 && now.listTop < now.listEnd - 1; i++) {
+      await page.mouse.wheel(0, 200);
+      await sleep(50);
+      now = await panes();
+    }
+    assert.ok(now.listTop >= now.listEnd - 1, `the list scrolled to ${now.listTop} of ${now.listEnd}px`);
+    assert.equal(now.pageScroll, 0);
+    assert.deepEqual(now.canvas, start.canvas);
+
+    await shootLanguages('1100x780-60-files', 1);
+    for (const [width, height] of [
+      [1181, 800],
+      [1400, 900],
+    ]) {
+      await resize(width, height);
+      await shootLanguages(`${width}x${height}-60-files`, 2);
+    }
+    await clickOn('.lang-switch button:nth-child(1)');
+    await clickOn('[data-pane="sidebar"] .tabs [role="tab"]:nth-child(1)');
+    await clickOn('[data-pane="rail"] .pane-head .icon');
+    await until(() => !document.querySelector('.file-item'));
+  });
+
   it('at the minimum size 860×600 shows every pane head and scrolls the sidebar to its run button', async () => {
     await resize(860, 600);
     await (await page.$('.dropzone input[type="file"]')).setInputFiles([...files, broken]);
