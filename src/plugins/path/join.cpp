@@ -11,33 +11,82 @@ namespace {
 
 bool isSeparator(char c, PathStyle style) { return c == '/' || (style == PathStyle::windows && c == '\\'); }
 
-// The leading "C:" or "\\server\share" of a Windows path; empty otherwise.
-std::size_t prefixLength(std::string_view path, PathStyle style) {
-  if (style != PathStyle::windows) return 0;
-  if (path.size() >= 2 && std::isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':') return 2;
-  if (path.size() >= 2 && isSeparator(path[0], style) && isSeparator(path[1], style)) {
-    std::size_t end = 2;
-    for (int part = 0; part < 2; ++part) {
-      while (end < path.size() && !isSeparator(path[end], style)) ++end;
-      if (part == 0 && end < path.size()) ++end;
-    }
-    return end;
+bool isDriveLetter(std::string_view text) {
+  return text.size() >= 2 && std::isalpha(static_cast<unsigned char>(text[0])) && text[1] == ':';
+}
+
+bool sameLetters(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
   }
-  return 0;
+  return true;
+}
+
+// What stands before a path's names, written in its normal form, so that the normal form of a
+// path parses back to the same root.
+struct Root {
+  std::string prefix;   // "C:", "\\server\share", "\\?\UNC\server\share"; empty otherwise
+  bool rooted = false;  // names hang from a root separator
+  std::string bare;     // the whole path when no name is left
+  std::size_t namesFrom = 0;
+};
+
+std::size_t skip(std::string_view path, std::size_t at, PathStyle style, bool separators) {
+  while (at < path.size() && isSeparator(path[at], style) == separators) ++at;
+  return at;
+}
+
+// "\\server\share", and the device forms "\\?\C:" and "\\?\UNC\server\share": the leading names
+// after two separators belong to the root, so ".." never climbs above them.
+Root shareRoot(std::string_view path) {
+  constexpr PathStyle style = PathStyle::windows;
+  // Two separators and no server: the names follow a third separator ("\\\name").
+  if (path.size() == 2 || isSeparator(path[2], style))
+    return {.prefix = "\\\\", .rooted = true, .bare = "\\\\", .namesFrom = 2};
+  std::string prefix(1, '\\');
+  std::string_view server;
+  std::size_t wanted = 2;
+  std::size_t found = 0;
+  std::size_t at = 2;
+  while (found < wanted && at < path.size()) {
+    const std::size_t end = skip(path, at, style, false);
+    const std::string_view name = path.substr(at, end - at);
+    (prefix += '\\').append(name);
+    if (++found == 1) server = name;
+    if (found == 2 && (server == "?" || server == ".") && sameLetters(name, "UNC")) wanted = 4;
+    at = skip(path, end, style, true);
+  }
+  std::string bare = prefix + '\\';
+  return {.prefix = std::move(prefix), .rooted = true, .bare = std::move(bare), .namesFrom = at};
+}
+
+Root rootOf(std::string_view path, PathStyle style) {
+  const char separator = style == PathStyle::windows ? '\\' : '/';
+  if (style == PathStyle::windows) {
+    if (path.size() >= 2 && isSeparator(path[0], style) && isSeparator(path[1], style))
+      return shareRoot(path);
+    if (isDriveLetter(path)) {
+      const bool rooted = path.size() > 2 && isSeparator(path[2], style);
+      // "C:." is the current folder of drive C; a bare "C:" would become "C:\" when joined again.
+      return {.prefix = std::string(path.substr(0, 2)),
+              .rooted = rooted,
+              .bare = std::string(path.substr(0, 2)) + (rooted ? "\\" : "."),
+              .namesFrom = 2};
+    }
+  }
+  if (!path.empty() && isSeparator(path[0], style))
+    return {.prefix = {}, .rooted = true, .bare = std::string(1, separator), .namesFrom = 0};
+  return {};
 }
 
 std::string normalise(std::string_view path, PathStyle style) {
   const char separator = style == PathStyle::windows ? '\\' : '/';
-  const std::size_t prefixEnd = prefixLength(path, style);
-  const bool share = prefixEnd > 2 || (prefixEnd == 2 && path[1] != ':');
-  std::string prefix(path.substr(0, prefixEnd));
-  if (style == PathStyle::windows) {
-    for (char& c : prefix) c = c == '/' ? '\\' : c;
-  }
-  const bool rooted = share || (prefixEnd < path.size() && isSeparator(path[prefixEnd], style));
+  const Root root = rootOf(path, style);
 
   std::vector<std::string_view> names;
-  std::size_t at = prefixEnd;
+  std::size_t at = root.namesFrom;
   while (at < path.size()) {
     std::size_t end = at;
     while (end < path.size() && !isSeparator(path[end], style)) ++end;
@@ -45,17 +94,20 @@ std::string normalise(std::string_view path, PathStyle style) {
     if (name == "..") {
       if (!names.empty() && names.back() != "..")
         names.pop_back();
-      else if (!rooted)
+      else if (!root.rooted)
         names.push_back(name);
     } else if (!name.empty() && name != ".") {
       names.push_back(name);
     }
     at = end + 1;
   }
+  if (names.empty()) return root.bare;
 
-  std::string result = prefix;
-  // A share prefix may end in its own separator ("\\\\"); a second one would grow at each join.
-  if (rooted && (prefix.empty() || !isSeparator(prefix.back(), style))) result += separator;
+  std::string result = root.prefix;
+  if (root.rooted) result += separator;
+  // A relative path whose first name looks like a drive ("C:") would read as one when joined again.
+  if (style == PathStyle::windows && root.prefix.empty() && !root.rooted && isDriveLetter(names.front()))
+    result += ".\\";
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (i > 0) result += separator;
     result += names[i];
