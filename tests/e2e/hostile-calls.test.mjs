@@ -1,6 +1,6 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { mkdirSync, writeFileSync } from 'node:fs';
+import { closeSync, ftruncateSync, mkdirSync, openSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch } from './shell.mjs';
 
@@ -72,6 +72,17 @@ describe('hostile calls from the page', { timeout: 120000 }, () => {
       assert.deepEqual(await call(command, request), { ok: false, error }, command);
     }
     assert.deepEqual(await call('plugin:path|join', { args: { paths: ['/a', 'b'] } }), { ok: true, value: '/a/b' });
+  });
+
+  it('refuses to read a file larger than 4 GiB without reading it', async () => {
+    const big = join(tree, 'huge.png');
+    const fd = openSync(big, 'w');
+    ftruncateSync(fd, 5 * 2 ** 30); // sparse: no room taken on the disk
+    closeSync(fd);
+    assert.deepEqual(await call('plugin:fs|read_file', { args: { path: big } }), {
+      ok: false,
+      error: `failed to read file as text at path: ${big} with error: the file is larger than the 4 GiB a read may take`,
+    });
   });
 
   it('gives the page no local file without the bridge, while the page and the bridge work', async () => {

@@ -36,6 +36,10 @@ Bytes readFile(const std::filesystem::path& file, std::string_view shownPath) {
   // Devices, pipes and sockets never end or never answer; only regular files are read.
   if (const std::string_view kind = kindOtherThanFile(status.st_mode); !kind.empty())
     fail("failed to open file at path: ", std::string("not a regular file but ") + std::string(kind));
+  const std::string tooLarge =
+      "the file is larger than the " + std::to_string(maxReadBytes >> 30) + " GiB a read may take";
+  if (static_cast<std::uint64_t>(status.st_size) > maxReadBytes)
+    fail("failed to read file as text at path: ", tooLarge);
   Bytes content;
   content.reserve(static_cast<std::size_t>(status.st_size));
   std::uint8_t chunk[1 << 16];
@@ -46,6 +50,9 @@ Bytes readFile(const std::filesystem::path& file, std::string_view shownPath) {
       if (errno == EINTR) continue;
       fail("failed to read file as text at path: ", systemErrorText(errno));
     }
+    // A file that grows while it is read is held to the same bound.
+    if (content.size() + static_cast<std::size_t>(got) > maxReadBytes)
+      fail("failed to read file as text at path: ", tooLarge);
     content.insert(content.end(), chunk, chunk + got);
   }
   return content;

@@ -233,6 +233,19 @@ TEST(ReadFile, RefusesEverythingButRegularFilesWithoutBlocking) {
   }
 }
 
+// A sparse file stands for a large one without taking the disk's room.
+TEST(ReadFile, RefusesAFileOverTheReadLimitBeforeReadingIt) {
+  const TempFolder folder;
+  const auto big = folder.path() / "big.png";
+  writeText(big, "");
+  std::filesystem::resize_file(big, velmora::plugins::maxReadBytes + 1);
+  EXPECT_EQ(failureOf([&] {
+              velmora::plugins::readFileCommand({{"path", big.string()}}, fsScope);
+            }),
+            "failed to read file as text at path: " + big.string() +
+                " with error: the file is larger than the 4 GiB a read may take");
+}
+
 TEST(ReadDir, CallsOnlyRegularFilesFiles) {
   const TempFolder folder;
   writeText(folder.path() / "photo.jpg", "jpeg");
