@@ -21,6 +21,8 @@ target_sources(velmora_core PRIVATE
   src/plugins/fs/read_dir.cpp
   src/plugins/fs/read_file.cpp
   src/plugins/fs/write_file.cpp
+  src/plugins/fs/folder_handle.cpp
+  src/plugins/fs/part_files.cpp
   src/plugins/opener/open_url.cpp
   src/plugins/path/join.cpp
   src/plugins/dialog/dialog_group.cpp
@@ -39,6 +41,7 @@ target_sources(velmora_native_tests PRIVATE
   tests/native/app/permissions_glob_test.cpp
   tests/native/plugins/scoped_path_test.cpp
   tests/native/plugins/fs_commands_test.cpp
+  tests/native/plugins/save_folder_test.cpp
   tests/native/plugins/open_url_test.cpp
   tests/native/plugins/path_join_test.cpp
   tests/native/platform/download_target_test.cpp

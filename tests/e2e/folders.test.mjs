@@ -135,6 +135,16 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
     assert.deepEqual([...readFileSync(join(folder, 'b.png'))], [4, 5]);
   });
 
+  it('saves into a folder chosen through a link, answered as the folder itself', async () => {
+    const real = mkdtempSync(join(home.home, 'real out '));
+    const linked = join(home.home, 'linked out');
+    symlinkSync(real, linked);
+    const run = await startAction('save', [{ name: 'a.png', bytes: [7] }]);
+    await answerFolderDialog('选择保存位置', linked);
+    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', folder: real });
+    assert.deepEqual([...readFileSync(join(real, 'a.png'))], [7]);
+  });
+
   it('ends a save at a failing write and keeps the files written before it', async () => {
     const folder = mkdtempSync(join(home.home, 'partial-'));
     const run = await startAction('save', [

@@ -1,6 +1,6 @@
 import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
-import { closeSync, ftruncateSync, mkdirSync, openSync, writeFileSync } from 'node:fs';
+import { closeSync, ftruncateSync, mkdirSync, openSync, readdirSync, readFileSync, renameSync, symlinkSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch } from './shell.mjs';
 
@@ -72,6 +72,23 @@ describe('hostile calls from the page', { timeout: 120000 }, () => {
       assert.deepEqual(await call(command, request), { ok: false, error }, command);
     }
     assert.deepEqual(await call('plugin:path|join', { args: { paths: ['/a', 'b'] } }), { ok: true, value: '/a/b' });
+  });
+
+  it('refuses a save into a folder swapped for a link after it was chosen', async () => {
+    const chosen = join(home.home, 'chosen');
+    const elsewhere = join(home.home, 'elsewhere');
+    mkdirSync(chosen);
+    mkdirSync(elsewhere);
+    const path = encodeURIComponent(join(chosen, 'a.png'));
+    assert.deepEqual(await call('plugin:fs|write_file', { bytes: [1], headers: { path } }), { ok: true, value: null });
+    renameSync(chosen, join(home.home, 'moved'));
+    symlinkSync(elsewhere, chosen);
+    assert.deepEqual(await call('plugin:fs|write_file', { bytes: [2], headers: { path } }), {
+      ok: false,
+      error: `failed to open file at path: ${join(chosen, 'a.png')} with error: Too many levels of symbolic links`,
+    });
+    assert.deepEqual(readdirSync(elsewhere), []);
+    assert.deepEqual([...readFileSync(join(home.home, 'moved', 'a.png'))], [1]);
   });
 
   it('refuses to read a file larger than 4 GiB without reading it', async () => {

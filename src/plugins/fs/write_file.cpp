@@ -5,10 +5,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <random>
-
 #include "plugins/fs/file_descriptor.hpp"
+#include "plugins/fs/folder_handle.hpp"
+#include "plugins/fs/part_files.hpp"
 #include "plugins/fs/scoped_path.hpp"
 #include "text/percent_decoding.hpp"
 
@@ -85,28 +84,29 @@ int writeAll(int fd, const Bytes& content) {
   return 0;
 }
 
-// A new empty file with a fresh hidden name in `folder`, created with the usual permissions.
-std::pair<FileDescriptor, std::filesystem::path> createBeside(const std::filesystem::path& folder,
-                                                              std::string_view shownPath) {
-  std::random_device random;
-  for (int attempt = 0; attempt < 64; ++attempt) {
-    char name[32];
-    std::snprintf(name, sizeof name, ".velmora-%08x.part", static_cast<unsigned>(random()));
-    std::filesystem::path path = folder / name;
-    FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-    if (fd.valid()) return {std::move(fd), std::move(path)};
-    if (errno != EEXIST) failOpen(shownPath, errno);
-  }
-  failOpen(shownPath, EEXIST);
+// The folder that holds `file`, opened without following any link on the way.
+FileDescriptor folderOf(const std::filesystem::path& file, std::string_view shownPath) {
+  FolderHandle folder = openFolderWithoutLinks(file.parent_path());
+  if (folder.error) failOpen(shownPath, folder.error);
+  return std::move(folder.fd);
+}
+
+// The entry's own name in its folder; a path that ends in a folder names no file to write.
+std::string entryName(const std::filesystem::path& file, std::string_view shownPath) {
+  const std::string name = file.filename();
+  if (name.empty() || name == "." || name == "..") failOpen(shownPath, EISDIR);
+  return name;
 }
 
 // Appends to the file itself: never through a link, never to anything but a regular file.
 void appendToFile(const std::filesystem::path& file, std::string_view shownPath, const Bytes& content,
                   const WriteOptions& options) {
+  const std::string name = entryName(file, shownPath);
+  const FileDescriptor folder = folderOf(file, shownPath);
   int flags = O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
   if (options.create || options.createNew) flags |= O_CREAT;
   if (options.createNew) flags |= O_EXCL;
-  FileDescriptor fd(::open(file.c_str(), flags, 0666));
+  FileDescriptor fd(::openat(folder.get(), name.c_str(), flags, 0666));
   if (!fd.valid()) failOpen(shownPath, errno);
   struct stat status {};
   if (::fstat(fd.get(), &status) != 0) failOpen(shownPath, errno);
@@ -119,35 +119,37 @@ void appendToFile(const std::filesystem::path& file, std::string_view shownPath,
 
 // Replaces the folder's entry: the bytes go to a new file beside it, which is renamed into place
 // once complete, so the entry holds the old bytes or the new ones and a link is replaced, not
-// written through.
+// written through. Every step is relative to one handle of the folder.
 void replaceFile(const std::filesystem::path& file, std::string_view shownPath, const Bytes& content,
                  const WriteOptions& options) {
+  const std::string name = entryName(file, shownPath);
+  const FileDescriptor folder = folderOf(file, shownPath);
   struct stat old {};
-  const bool exists = ::lstat(file.c_str(), &old) == 0;
+  const bool exists = ::fstatat(folder.get(), name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
   if (!exists && errno != ENOENT) failOpen(shownPath, errno);
   if (exists && options.createNew) failOpen(shownPath, EEXIST);
   if (exists && S_ISDIR(old.st_mode)) failOpen(shownPath, EISDIR);
   if (!exists && !options.create && !options.createNew) failOpen(shownPath, ENOENT);
 
-  const std::filesystem::path folder = file.has_parent_path() ? file.parent_path() : ".";
-  auto beside = createBeside(folder, shownPath);
-  FileDescriptor& fd = beside.first;
-  const std::filesystem::path& part = beside.second;
-  const auto discard = [&part](std::string_view shown, int error) {
-    ::unlink(part.c_str());
-    failWrite(shown, error);
+  const PartFolderLock lock(folder.get());
+  PartFile part = createPartFile(folder.get());
+  if (part.error) failOpen(shownPath, part.error);
+  const auto discard = [&](int error) {
+    ::unlinkat(folder.get(), part.name.c_str(), 0);
+    failWrite(shownPath, error);
   };
   // A replaced file keeps its permissions.
-  if (exists && S_ISREG(old.st_mode)) ::fchmod(fd.get(), old.st_mode & 07777);
-  if (const int error = writeAll(fd.get(), content)) discard(shownPath, error);
-  if (::fsync(fd.get()) != 0) discard(shownPath, errno);
-  if (const int error = fd.close()) discard(shownPath, error);
+  if (exists && S_ISREG(old.st_mode)) ::fchmod(part.fd.get(), old.st_mode & 07777);
+  if (const int error = writeAll(part.fd.get(), content)) discard(error);
+  if (::fsync(part.fd.get()) != 0) discard(errno);
+  if (const int error = part.fd.close()) discard(error);
   const unsigned noReplace = options.createNew ? RENAME_NOREPLACE : 0;
-  if (::renameat2(AT_FDCWD, part.c_str(), AT_FDCWD, file.c_str(), noReplace) == 0) return;
+  if (::renameat2(folder.get(), part.name.c_str(), folder.get(), name.c_str(), noReplace) == 0) return;
   int error = errno;
   // Where the file system cannot rename without replacing, a hard link claims the name as safely.
-  if (error == EINVAL && noReplace) error = ::link(part.c_str(), file.c_str()) == 0 ? 0 : errno;
-  ::unlink(part.c_str());
+  if (error == EINVAL && noReplace)
+    error = ::linkat(folder.get(), part.name.c_str(), folder.get(), name.c_str(), 0) == 0 ? 0 : errno;
+  ::unlinkat(folder.get(), part.name.c_str(), 0);
   if (error) failOpen(shownPath, error);
 }
 
