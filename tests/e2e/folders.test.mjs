@@ -153,7 +153,7 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
       { name: 'third.png', bytes: [3] },
     ]);
     await answerFolderDialog('选择保存位置', folder);
-    assert.deepEqual((await run.finish()).outcome, { kind: 'failed' });
+    assert.deepEqual((await run.finish()).outcome, { kind: 'failed', message: 'not a file name: no-such-folder/second.png' });
     assert.deepEqual(readdirSync(folder), ['first.png']);
   });
 });

@@ -1,5 +1,5 @@
-// The folder import and save-all actions as outcomes: failures are not shown to the user, so
-// each action ends where it failed and says only what the caller may change.
+// The folder import and save-all actions as outcomes: each action ends where it failed and says
+// only what the caller may change; a failed save says why, for the user.
 import type { ProcessResult } from '../engine/types';
 import { importFolder } from './folder-import';
 import { saveResultsToFolder } from './folder-save';
@@ -13,14 +13,20 @@ export async function importFolderFiles(): Promise<File[]> {
   }
 }
 
-/** `saved` with the chosen folder, or null for a cancelled dialog; `failed` keeps the last saved-to line. */
-export type SaveOutcome = { kind: 'saved'; folder: string | null } | { kind: 'failed' };
+/** `saved` with the chosen folder, or null for a cancelled dialog; `failed` with the error's text. */
+export type SaveOutcome = { kind: 'saved'; folder: string | null } | { kind: 'failed'; message: string };
+
+/** The text of a failed call: the shell answers a failure with its error text alone. */
+function failureText(error: unknown): string {
+  if (typeof error === 'string') return error;
+  return error instanceof Error ? error.message : String(error);
+}
 
 export async function saveAllResults(results: readonly ProcessResult[]): Promise<SaveOutcome> {
   try {
     return { kind: 'saved', folder: await saveResultsToFolder(results) };
-  } catch {
+  } catch (error) {
     // A failed save keeps the files written before it.
-    return { kind: 'failed' };
+    return { kind: 'failed', message: failureText(error) };
   }
 }

@@ -203,4 +203,5 @@ export const enStrings: Readonly<Record<TextKey, string>> = {
   'native.saveAll': '💾 Save all to folder ({n})',
   'native.saving': 'Saving…',
   'native.savedTo': 'Saved to {path}',
+  'native.saveFailed': 'Save failed: {error}',
 };

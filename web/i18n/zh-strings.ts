@@ -202,6 +202,7 @@ export const zhStrings = {
   'native.saveAll': '💾 保存全部到文件夹({n} 张)',
   'native.saving': '保存中…',
   'native.savedTo': '已保存到 {path}',
+  'native.saveFailed': '保存失败:{error}',
 } as const;
 
 export type TextKey = keyof typeof zhStrings;

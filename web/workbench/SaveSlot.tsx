@@ -6,11 +6,12 @@ export interface SaveSlotProps {
   report: BatchReport | null;
   nativeBusy: NativeBusy;
   savedPath: string | null;
+  saveError: string | null;
   onSaveAll: () => void;
 }
 
-/** The native host's save-all button and the folder of the last save, shown in the sidebar's foot. */
-export function SaveSlot({ report, nativeBusy, savedPath, onSaveAll }: SaveSlotProps) {
+/** The native host's save-all button with the folder of the last save or why it failed, in the sidebar's foot. */
+export function SaveSlot({ report, nativeBusy, savedPath, saveError, onSaveAll }: SaveSlotProps) {
   const t = useTranslator();
   const count = report?.results.length ?? 0;
   return (
@@ -21,6 +22,11 @@ export function SaveSlot({ report, nativeBusy, savedPath, onSaveAll }: SaveSlotP
         </button>
       )}
       {savedPath !== null && <p className="progress-current">{t('native.savedTo', { path: savedPath })}</p>}
+      {saveError !== null && (
+        <div className="errors" role="alert">
+          <p>⚠ {t('native.saveFailed', { error: saveError })}</p>
+        </div>
+      )}
     </>
   );
 }

@@ -15,7 +15,7 @@ export function WorkbenchApp() {
   const { state, handlers } = useWorkbench();
   const native = isNativeHost();
   const saveSlot = native ? (
-    <SaveSlot report={state.report} nativeBusy={state.nativeBusy} savedPath={state.savedPath} onSaveAll={handlers.saveAllClick} />
+    <SaveSlot report={state.report} nativeBusy={state.nativeBusy} savedPath={state.savedPath} saveError={state.saveError} onSaveAll={handlers.saveAllClick} />
   ) : null;
   return (
     <div className="app">

@@ -5,7 +5,8 @@ import { join } from 'node:path';
 
 export async function attachFakeShell(page) {
   // `dialogGate`, when set, is a promise each dialog waits for before it answers (a user still choosing).
-  const shell = { calls: [], dialogAnswers: [], failingReads: new Set(), dialogGate: null };
+  // `failingWrites`: paths whose write fails as on a full disk.
+  const shell = { calls: [], dialogAnswers: [], failingReads: new Set(), failingWrites: new Set(), dialogGate: null };
   const answer = (command, body, options) => {
     const args = body.args ?? {};
     switch (command) {
@@ -22,9 +23,12 @@ export async function attachFakeShell(page) {
       case 'plugin:fs|read_file':
         if (shell.failingReads.has(args.path)) return { error: `failed to open file at path: ${args.path} with error: Permission denied` };
         return { bytes: readFileSync(args.path).toString('base64') };
-      case 'plugin:fs|write_file':
+      case 'plugin:fs|write_file': {
+        const path = decodeURIComponent(options.headers.path);
+        if (shell.failingWrites.has(path)) return { error: `failed to write bytes to file at path: ${path} with error: No space left on device` };
         writeFileSync(decodeURIComponent(options.headers.path), Buffer.from(body.bytes, 'base64'));
         return { value: null };
+      }
       default:
         return { error: `Command ${command} not allowed by ACL` };
     }

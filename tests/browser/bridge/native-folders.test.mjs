@@ -190,7 +190,7 @@ describe('saveAllResults', () => {
     assert.deepEqual(shell.calls[2].headers, { path: encodeURIComponent(join(folder, 'one.webp')) });
   });
 
-  it('stops at a failing write, keeping the files before it and the saved-to line', async () => {
+  it('stops at a failing write, keeping the files before it, and says why', async () => {
     const folder = mkdtempSync(join(scratch, 'fail-'));
     shell.dialogAnswers.push(folder);
     const { outcome } = await runAction(harness.page, {
@@ -201,7 +201,8 @@ describe('saveAllResults', () => {
         { name: 'c.png', bytes: [3] },
       ],
     });
-    assert.deepEqual(outcome, { kind: 'failed' });
+    const long = join(folder, `${'b'.repeat(300)}.png`);
+    assert.deepEqual(outcome, { kind: 'failed', message: `failed to open file at path: ${long} with error: ENAMETOOLONG` });
     assert.deepEqual(readdirSync(folder), ['a.png']);
     assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|write_file').length, 2);
   });
@@ -222,7 +223,7 @@ describe('saveAllResults', () => {
           { name: 'last.png', bytes: [3] },
         ],
       });
-      assert.deepEqual(outcome, { kind: 'failed' }, JSON.stringify(name));
+      assert.deepEqual(outcome, { kind: 'failed', message: `not a file name: ${name}` }, JSON.stringify(name));
       assert.deepEqual(readdirSync(folder).sort(), ['deeper', 'first.png'], JSON.stringify(name));
       assert.deepEqual(readdirSync(join(folder, 'deeper')), [], JSON.stringify(name));
       assert.ok(!existsSync(join(parent, 'escaped.png')), JSON.stringify(name));

@@ -3,7 +3,10 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { after, before, beforeEach, describe, it } from 'node:test';
+import { repoRoot } from '../harness.mjs';
 import { listedFiles, makeFiles, openWorkbench } from './workbench-page.mjs';
+
+const shots = join(repoRoot, 'build', 'screenshots');
 
 const FIXED_LABELS = ['素材', '画布', '处理参数', 'Language'];
 const HAN = /\p{Script=Han}/u;
@@ -100,6 +103,7 @@ describe('the workbench on the native host', () => {
   beforeEach(async () => {
     built.shell.dialogAnswers.length = 0;
     built.shell.dialogGate = null;
+    built.shell.failingWrites.clear();
     await built.reset();
   });
 
@@ -194,6 +198,39 @@ describe('the workbench on the native host', () => {
     await queueAndRun(['one.jpg']);
     assert.equal(await savedLine().count(), 0);
     assert.equal(await saveButton().textContent(), '💾 保存全部到文件夹(1 张)');
+    assert.deepEqual(built.pageErrors, []);
+  });
+
+  it('shows why a save failed in place of the saved-to line, until a save succeeds', async () => {
+    const failure = () => built.page.locator('[data-pane="sidebar"] .errors[role="alert"]');
+    await queueAndRun(['one.jpg', 'sub/two.png']);
+    const folder = mkdtempSync(join(tree.dir, 'full-'));
+    built.shell.dialogAnswers.push(folder);
+    await saveButton().click();
+    await savedLine().waitFor();
+
+    // The second file meets a full disk.
+    built.shell.failingWrites.add(join(folder, 'two.webp'));
+    built.shell.dialogAnswers.push(folder);
+    await saveButton().click();
+    await failure().waitFor();
+    const shown = `⚠ 保存失败:failed to write bytes to file at path: ${join(folder, 'two.webp')} with error: No space left on device`;
+    assert.equal(await failure().textContent(), shown);
+    assert.equal(await savedLine().count(), 0);
+    assert.equal(await saveButton().isDisabled(), false);
+    mkdirSync(shots, { recursive: true });
+    await built.page.screenshot({ path: join(shots, 'save-failed.png') });
+
+    await built.page.getByRole('button', { name: 'EN', exact: true }).click();
+    assert.equal(await failure().textContent(), shown.replace('保存失败:', 'Save failed: '));
+    await built.page.getByRole('button', { name: '中文', exact: true }).click();
+
+    // A save that works takes the failure away and shows its folder again.
+    built.shell.failingWrites.clear();
+    built.shell.dialogAnswers.push(folder);
+    await saveButton().click();
+    await savedLine().waitFor();
+    assert.equal(await failure().count(), 0);
     assert.deepEqual(built.pageErrors, []);
   });
 });

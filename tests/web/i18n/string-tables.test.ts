@@ -53,7 +53,7 @@ const keysByGroup: Record<string, string[]> = {
   ],
   error: ['heic'],
   footer: ['privacy'],
-  native: ['importFolder', 'importing', 'saveAll', 'saving', 'savedTo'],
+  native: ['importFolder', 'importing', 'saveAll', 'saving', 'savedTo', 'saveFailed'],
 };
 const allKeys = Object.entries(keysByGroup).flatMap(([group, items]) => items.map((item) => `${group}.${item}`));
 
@@ -74,14 +74,15 @@ const placeholderKeys: Record<string, string[]> = {
   'results.moreErrors': ['n'],
   'native.saveAll': ['n'],
   'native.savedTo': ['path'],
+  'native.saveFailed': ['error'],
 };
 
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 174 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(174);
-    expect(new Set(allKeys).size).toBe(174);
+  it('hold the 175 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(175);
+    expect(new Set(allKeys).size).toBe(175);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });

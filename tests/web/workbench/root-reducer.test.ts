@@ -172,10 +172,34 @@ const cases: Case[] = [
     expect: { savedPath: null },
   },
   {
-    name: 'a failed save (no finish) keeps the saved-to line',
+    name: 'a save that ends without an outcome keeps the saved-to line',
     from: abc(0, { report, savedPath: '/out' }),
     events: [{ type: 'nativeStarted', busy: 'save' }, { type: 'nativeEnded' }],
     expect: {},
+  },
+  {
+    name: 'a failed save shows why and hides the earlier saved-to line',
+    from: abc(0, { report, savedPath: '/out' }),
+    events: [{ type: 'nativeStarted', busy: 'save' }, { type: 'saveFailed', message: 'disk full' }, { type: 'nativeEnded' }],
+    expect: { savedPath: null, saveError: 'disk full' },
+  },
+  {
+    name: 'the next save takes the failure away when it starts',
+    from: abc(0, { report, saveError: 'disk full' }),
+    events: [{ type: 'nativeStarted', busy: 'save' }],
+    expect: { nativeBusy: 'save', saveError: null },
+  },
+  {
+    name: 'an import leaves the failure shown',
+    from: abc(0, { report, saveError: 'disk full' }),
+    events: [{ type: 'nativeStarted', busy: 'import' }],
+    expect: { nativeBusy: 'import' },
+  },
+  {
+    name: 'a run takes the failure away with the report',
+    from: abc(1, { report, saveError: 'disk full' }),
+    events: [{ type: 'runStarted' }],
+    expect: { batchRunning: true, report: null, saveError: null, progress: { done: 0, total: 3, currentName: 'a.jpg' } },
   },
 ];
 

@@ -22,7 +22,8 @@ export type RootEvent =
   | { type: 'stitchReportClosed' }
   | { type: 'nativeStarted'; busy: 'import' | 'save' }
   | { type: 'nativeEnded' }
-  | { type: 'saveFinished'; path: string | null };
+  | { type: 'saveFinished'; path: string | null }
+  | { type: 'saveFailed'; message: string };
 
 export const initialRootState: RootState = {
   files: [],
@@ -37,6 +38,7 @@ export const initialRootState: RootState = {
   batchRunning: false,
   stitching: false,
   savedPath: null,
+  saveError: null,
   nativeBusy: null,
 };
 
@@ -132,6 +134,7 @@ export function rootReducer(state: RootState, event: RootEvent): RootState {
         batchRunning: true,
         report: null,
         savedPath: null,
+        saveError: null,
         progress: { done: 0, total: state.files.length, currentName: state.files[0].name },
       };
     case 'runProgressed':
@@ -150,10 +153,13 @@ export function rootReducer(state: RootState, event: RootEvent): RootState {
       // The import button is off during a run; saving needs at least one result.
       if (event.busy === 'import' && state.batchRunning) return state;
       if (event.busy === 'save' && (state.report === null || state.report.results.length === 0)) return state;
-      return { ...state, nativeBusy: event.busy };
+      return { ...state, nativeBusy: event.busy, saveError: event.busy === 'save' ? null : state.saveError };
     case 'nativeEnded':
       return state.nativeBusy === null ? state : { ...state, nativeBusy: null };
     case 'saveFinished':
-      return { ...state, savedPath: event.path };
+      return { ...state, savedPath: event.path, saveError: null };
+    case 'saveFailed':
+      // The folder no longer holds what the saved-to line would claim.
+      return { ...state, savedPath: null, saveError: event.message };
   }
 }

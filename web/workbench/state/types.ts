@@ -25,6 +25,8 @@ export interface RootState {
   batchRunning: boolean;
   stitching: boolean;
   savedPath: string | null;
+  /** Why the last save failed, until the next save or run starts. */
+  saveError: string | null;
   nativeBusy: NativeBusy;
 }
 

@@ -1,0 +1,61 @@
+// A save that fails in the real program, as a user meets it: the save button, the system's
+// folder dialog, and the reason shown where the saved-to line was.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { mkdirSync, readdirSync } from 'node:fs';
+import { join } from 'node:path';
+import { freshHome, launch, repoRoot } from './shell.mjs';
+import { answerFolderDialog } from './native.mjs';
+import { clickOn } from './pointer.mjs';
+
+test('a failed save shows the system error in place of the saved-to line', { timeout: 180_000 }, async () => {
+  const home = freshHome();
+  const input = join(home.home, 'photo.png');
+  execFileSync('convert', ['-size', '64x48', 'xc:#3060c0', input]);
+  const good = join(home.home, 'good');
+  const blocked = join(home.home, 'blocked');
+  mkdirSync(good);
+  // A folder already holding a folder of the result's name: the write is refused.
+  mkdirSync(join(blocked, 'photo.webp'), { recursive: true });
+  const app = await launch(home);
+  try {
+    const page = app.page;
+    const slot = () =>
+      page.evaluate(() => ({
+        saved: document.querySelector('[data-pane="sidebar"] p.progress-current')?.textContent ?? null,
+        failed: document.querySelector('[data-pane="sidebar"] .errors[role="alert"]')?.textContent ?? null,
+        box: (() => {
+          const box = document.querySelector('[data-pane="sidebar"] .errors[role="alert"]');
+          return box && getComputedStyle(box).color;
+        })(),
+      }));
+    await page.waitForFunction(() => document.querySelector('.dropzone') !== null);
+    await page.setInputFiles('.dropzone input[type="file"]', [input]);
+    await clickOn(page, 'button', '⚡ 开始处理(1 张)');
+    await page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent.startsWith('💾')));
+
+    await clickOn(page, 'button', '💾 保存全部到文件夹(1 张)');
+    await answerFolderDialog('选择保存位置', good);
+    await page.waitForFunction(() => document.querySelector('[data-pane="sidebar"] p.progress-current') !== null);
+    assert.deepEqual(readdirSync(good), ['photo.webp']);
+
+    await clickOn(page, 'button', '💾 保存全部到文件夹(1 张)');
+    await answerFolderDialog('选择保存位置', blocked);
+    await page.waitForFunction(() => document.querySelector('[data-pane="sidebar"] .errors[role="alert"]') !== null);
+    const shown = await slot();
+    assert.deepEqual(
+      { saved: shown.saved, failed: shown.failed },
+      { saved: null, failed: `⚠ 保存失败:failed to open file at path: ${join(blocked, 'photo.webp')} with error: Is a directory` },
+    );
+    // In the results panel's error colours, not the plain text of the saved-to line.
+    assert.equal(shown.box, 'rgb(180, 35, 24)');
+    mkdirSync(join(repoRoot, 'build', 'e2e'), { recursive: true });
+    await page.screenshot({ path: join(repoRoot, 'build', 'e2e', 'save-failed.png') });
+    assert.deepEqual(readdirSync(blocked), ['photo.webp']);
+  } finally {
+    const exit = await app.close();
+    home.remove();
+    assert.equal(exit.code, 0, exit.stderr);
+  }
+});
