@@ -101,10 +101,13 @@ describe('large images', () => {
     (adjust) => {
       // 300×250 pixels, enough for the word-wise table path.
       const pixels = new Uint8ClampedArray(300 * 250 * 4).map((_, i) => (i * 2654435761) >>> 24);
-      const expected = Array.from(pixels);
-      for (let i = 0; i < expected.length; i += 4) expected.splice(i, 4, ...adjusted(adjust, expected.slice(i, i + 4)));
+      const expected = new Uint8ClampedArray(pixels.length);
+      for (let i = 0; i < pixels.length; i += 4) expected.set(adjusted(adjust, Array.from(pixels.subarray(i, i + 4))), i);
       applyColorAdjust(pixels, adjust);
-      expect(Array.from(pixels)).toEqual(expected);
+      const firstDifference = pixels.findIndex((value, i) => value !== expected[i]);
+      expect(firstDifference).toBe(-1);
     },
+    // 75,000 one-pixel references: seconds on a loaded machine.
+    30_000,
   );
 });
