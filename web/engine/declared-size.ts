@@ -47,9 +47,32 @@ function webpSize(head: Uint8Array): PixelSize | undefined {
 const isStartOfFrame = (marker: number): boolean =>
   marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
 
-/** Walks the JPEG segments (a large EXIF block is skipped, not read) to the first frame header. */
-async function jpegSize(file: Blob, read: ReadBytes): Promise<PixelSize | undefined> {
+/** Whether an EXIF block (the APP1 segment's body at `at`) turns the picture a quarter (orientations 5 to 8). */
+async function exifQuarterTurn(read: ReadBytes, at: number, length: number): Promise<boolean> {
+  if (length < 14) return false;
+  const head = await read(at, 14);
+  if (text(head, 0, 6) !== 'Exif\0\0') return false;
+  const little = text(head, 6, 8) === 'II';
+  const u16 = (b: Uint8Array, i: number) => (little ? uint16le(b, i) : uint16be(b, i));
+  const u32 = (b: Uint8Array, i: number) => (little ? (uint16le(b, i) | (uint16le(b, i + 2) << 16)) >>> 0 : uint32be(b, i));
+  const tiff = at + 6;
+  const ifd = tiff + u32(head, 10);
+  if (ifd + 2 > at + length) return false;
+  const count = u16(await read(ifd, 2), 0);
+  const entries = await read(ifd + 2, Math.min(count, Math.floor((at + length - ifd - 2) / 12)) * 12);
+  for (let i = 0; i + 12 <= entries.length; i += 12) {
+    if (u16(entries, i) === 0x0112) return u16(entries, i + 8) >= 5 && u16(entries, i + 8) <= 8;
+  }
+  return false;
+}
+
+/**
+ * Walks the JPEG segments (a large EXIF block is skipped, not read) to the first frame header;
+ * `quarterTurn` tells whether EXIF turns the picture upright by a quarter.
+ */
+async function jpegSize(file: Blob, read: ReadBytes): Promise<(PixelSize & { quarterTurn: boolean }) | undefined> {
   let offset = 2;
+  let quarterTurn = false;
   while (offset + 9 <= file.size) {
     const segment = await read(offset, 9);
     if (segment[0] !== 0xff) return undefined;
@@ -58,8 +81,9 @@ async function jpegSize(file: Blob, read: ReadBytes): Promise<PixelSize | undefi
       offset += 1;
       continue;
     }
-    if (isStartOfFrame(marker)) return { width: uint16be(segment, 7), height: uint16be(segment, 5) };
+    if (isStartOfFrame(marker)) return { width: uint16be(segment, 7), height: uint16be(segment, 5), quarterTurn };
     const standalone = marker === 0x01 || (marker >= 0xd0 && marker <= 0xd8);
+    if (marker === 0xe1) quarterTurn ||= await exifQuarterTurn(read, offset + 4, uint16be(segment, 2) - 2);
     offset += standalone ? 2 : 2 + uint16be(segment, 2);
   }
   return undefined;
@@ -72,9 +96,27 @@ export async function declaredSize(file: Blob): Promise<PixelSize | undefined> {
   if (head.length < 26) return undefined;
   if (head[0] === 0x89 && text(head, 1, 4) === 'PNG' && text(head, 12, 16) === 'IHDR')
     return { width: uint32be(head, 16), height: uint32be(head, 20) };
-  if (head[0] === 0xff && head[1] === 0xd8) return jpegSize(file, read);
+  if (head[0] === 0xff && head[1] === 0xd8) {
+    const jpeg = await jpegSize(file, read);
+    return jpeg === undefined ? undefined : { width: jpeg.width, height: jpeg.height };
+  }
   if (text(head, 0, 4) === 'GIF8') return { width: uint16le(head, 6), height: uint16le(head, 8) };
   if (text(head, 0, 4) === 'RIFF' && text(head, 8, 12) === 'WEBP') return webpSize(head);
   if (text(head, 0, 2) === 'BM') return { width: Math.abs(int32le(head, 18)), height: Math.abs(int32le(head, 22)) };
   return undefined;
+}
+
+/**
+ * The declared size as a decode shows it: a JPEG whose EXIF orientation turns it a quarter
+ * comes out with its sides swapped. Undefined where the header says nothing.
+ */
+export async function declaredUprightSize(file: Blob): Promise<PixelSize | undefined> {
+  const read = windowedReader(file);
+  const head = await read(0, 2);
+  if (head[0] === 0xff && head[1] === 0xd8) {
+    const jpeg = await jpegSize(file, read);
+    if (jpeg === undefined) return undefined;
+    return jpeg.quarterTurn ? { width: jpeg.height, height: jpeg.width } : { width: jpeg.width, height: jpeg.height };
+  }
+  return declaredSize(file);
 }

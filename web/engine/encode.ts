@@ -8,10 +8,24 @@ function checkedType(blob: Blob, format: string): Blob {
   return blob;
 }
 
-/** JPEG is flattened on a copy, so the surface keeps its transparency for the icon images. */
-export async function encodeOutput(surface: Surface, output: NormalizedOutput): Promise<Blob> {
+export interface EncodeChoices {
+  /** The caller needs the surface no more, so JPEG's background goes under it in place of a copy. */
+  flattenInPlace?: boolean;
+}
+
+/** JPEG is flattened on a copy unless told otherwise, so the surface keeps its transparency. */
+export async function encodeOutput(surface: Surface, output: NormalizedOutput, choices: EncodeChoices = {}): Promise<Blob> {
   assertEncoderFits(surface.width, surface.height, output.format);
   if (output.format !== 'image/jpeg') return checkedType(await encodeSurface(surface, output.format, output.quality), output.format);
+  if (choices.flattenInPlace === true) {
+    const context = getContext2D(surface);
+    context.save();
+    context.globalCompositeOperation = 'destination-over';
+    context.fillStyle = output.jpegBackground;
+    context.fillRect(0, 0, surface.width, surface.height);
+    context.restore();
+    return checkedType(await encodeSurface(surface, 'image/jpeg', output.quality), output.format);
+  }
   const flat = createSurface(surface.width, surface.height);
   const context = getContext2D(flat);
   context.fillStyle = output.jpegBackground;

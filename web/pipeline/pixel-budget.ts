@@ -1,7 +1,7 @@
 import { declaredSize } from '../engine/declared-size';
 
 /**
- * Pixels the batch lets decode at once: four photos of up to 25 MP run side by side, a larger
+ * Pixels the page lets decode at once: four photos of up to 25 MP run side by side, a larger
  * image waits until enough finish, and one beyond the whole budget runs alone.
  */
 export const PIXELS_IN_FLIGHT = 100_000_000;
@@ -44,6 +44,28 @@ export function pixelBudget(limit: number): PixelBudget {
       admit();
     },
   };
+}
+
+let shared: PixelBudget | undefined;
+
+/**
+ * The page's one budget: the batch, the live preview, the stitch, the HEIC conversions and the
+ * canvas's shown copies all decode within it, so together they never hold more than one budget.
+ * A holder must ask once for all it needs: a second request while holding could wait forever.
+ */
+export function sharedPixelBudget(): PixelBudget {
+  shared ??= pixelBudget(PIXELS_IN_FLIGHT);
+  return shared;
+}
+
+/** Runs `task` once `pixels` fit the budget, and gives them back however it ends. */
+export async function withinBudget<T>(budget: PixelBudget, pixels: number, task: () => Promise<T>): Promise<T> {
+  const granted = await budget.acquire(Promise.resolve(pixels));
+  try {
+    return await task();
+  } finally {
+    budget.release(granted);
+  }
 }
 
 export async function filePixels(file: Blob): Promise<number> {

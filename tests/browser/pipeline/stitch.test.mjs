@@ -1,7 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, describe, it } from 'node:test';
 import { openHarness } from '../harness.mjs';
-import { heicFixtures, truncatedJpeg } from '../fixtures.mjs';
+import { exifRotatedJpeg, heicFixtures, truncatedJpeg } from '../fixtures.mjs';
 
 let harness;
 before(async () => {
@@ -84,7 +84,7 @@ describe('stitchImages', () => {
     const out = await run(async (truncated) => {
       const { stitchImages } = await import('/web/pipeline/stitch-images.ts');
       const tools = await import('/tests/browser/page-tools.ts');
-      const files = [await tools.makePng('a.png', 4, 4, () => [1, 1, 1, 255]), tools.fileFromBase64(truncated, 'b.jpg', 'image/jpeg'), await tools.makePng('c.png', 4, 4, () => [1, 1, 1, 255])];
+      const files = [await tools.makePng('a.png', 4, 4, () => [1, 1, 1, 255]), await tools.makePng('c.png', 4, 4, () => [1, 1, 1, 255]), tools.fileFromBase64(truncated, 'b.jpg', 'image/jpeg')];
       const trace = tools.traceBitmaps();
       const made = trace.made;
       try {
@@ -100,6 +100,98 @@ describe('stitchImages', () => {
     assert.match(out.message, /^无法解码图片:/);
     assert.ok(out.made >= 2);
     assert.equal(out.allClosed, true);
+  });
+
+  // A PNG that is only its header: it declares its size, and cannot be decoded.
+  const pngHead = (width, height) => {
+    const bytes = Buffer.alloc(33);
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(bytes, 0);
+    bytes.writeUInt32BE(13, 8);
+    bytes.write('IHDR', 12, 'latin1');
+    bytes.writeUInt32BE(width, 16);
+    bytes.writeUInt32BE(height, 20);
+    bytes[24] = 8;
+    bytes[25] = 2;
+    return bytes.toString('base64');
+  };
+
+  for (const [title, count, format, message] of [
+    ['too tall for any canvas', 6, 'image/png', '图片尺寸 8000×48040 超出画布上限(每边最多 32767 像素,总共最多 268,435,456 像素),任何输出格式都无法保存'],
+    ['too tall for WebP', 3, 'image/webp', '图片尺寸 8000×24016 超出 WebP 的上限(每边最多 16383 像素),请改用 JPEG 或 PNG 格式'],
+  ]) {
+    it(`refuses an output ${title} from the inputs' headers, before decoding any of them`, async () => {
+      const out = await run(
+        async ({ head, count, format }) => {
+          const { stitchImages } = await import('/web/pipeline/stitch-images.ts');
+          const tools = await import('/tests/browser/page-tools.ts');
+          const files = Array.from({ length: count }, (_, i) => tools.fileFromBase64(head, `big-${i}.png`, 'image/png'));
+          const { result: message, decodes } = await tools.countingDecodes(() =>
+            stitchImages(files, { direction: 'vertical', gap: 8, background: '#fff', output: { format } }).then(
+              () => 'stitched',
+              (e) => e.message,
+            ),
+          );
+          return { message, decodes };
+        },
+        { head: pngHead(8000, 8000), count, format },
+      );
+      assert.deepEqual(out, { message, decodes: 0 });
+    });
+  }
+
+  it('lays out a photo turned by its EXIF orientation at its upright size, decoding each input once', async () => {
+    const out = await run(async (rotated) => {
+      const { stitchImages } = await import('/web/pipeline/stitch-images.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const files = [tools.fileFromBase64(rotated, 'turned.jpg', 'image/jpeg'), await tools.makePng('wide.png', 40, 10, () => [0, 0, 0, 255])];
+      const { result, decodes } = await tools.countingDecodes(() =>
+        stitchImages(files, { direction: 'vertical', gap: 0, background: '#fff', output: { format: 'image/png' } }),
+      );
+      return { size: [result.width, result.height], decodes };
+    }, exifRotatedJpeg());
+    // Upright it is 20×40: the stitch is 20 wide, the wide one 5 tall under it.
+    assert.deepEqual(out, { size: [20, 45], decodes: 2 });
+  });
+
+  it('holds one input at a time while it draws them into the output', async () => {
+    const out = await run(async () => {
+      const { stitchImages } = await import('/web/pipeline/stitch-images.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const colours = [
+        [255, 0, 0, 255],
+        [0, 255, 0, 255],
+        [0, 0, 255, 255],
+        [255, 255, 0, 255],
+      ];
+      const files = await Promise.all(colours.map((c, i) => tools.makePng(`p${i}.png`, 30, 10 + i, () => c)));
+      const original = globalThis.createImageBitmap;
+      const made = [];
+      let mostOpen = 0;
+      globalThis.createImageBitmap = async (...args) => {
+        const bitmap = await original(...args);
+        if (args[0] instanceof Blob) made.push(bitmap);
+        mostOpen = Math.max(mostOpen, made.filter((b) => b.width !== 0).length);
+        return bitmap;
+      };
+      try {
+        const r = await stitchImages(files, { direction: 'vertical', gap: 2, background: '#000', output: { format: 'image/png' } });
+        const px = await tools.readPixels(r.blob);
+        return { mostOpen, allClosed: made.every((b) => b.width === 0), size: [r.width, r.height], firstRows: [5, 16, 30, 45].map((y) => px.at(15, y)) };
+      } finally {
+        globalThis.createImageBitmap = original;
+      }
+    });
+    assert.deepEqual(out, {
+      mostOpen: 1,
+      allClosed: true,
+      size: [30, 52],
+      firstRows: [
+        [255, 0, 0, 255],
+        [0, 255, 0, 255],
+        [0, 0, 255, 255],
+        [255, 255, 0, 255],
+      ],
+    });
   });
 });
 
