@@ -3,39 +3,19 @@
 // script, once with the pixel budget and once with none (every worker starting its next file at
 // once, as the pool did before the budget). Peak memory of the program's whole process tree.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, writeFileSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
-import { freshHome, launch, repoRoot } from '../../tests/e2e/shell.mjs';
+import { freshHome, launch } from '../../tests/e2e/shell.mjs';
 import { bundleForPage } from '../../tests/e2e/native.mjs';
-import { pngBytes } from '../../tests/e2e/png-bytes.mjs';
 import { memorySampler, mib } from '../process-memory.mjs';
+import { hugePngs, workDir } from './inputs.mjs';
 
-const workDir = join(repoRoot, 'build', 'bench', 'memory');
 // Which sides to run: "budget", "none" or both (the default). "none" with the huge images needs
 // about 8 GB; on a shared machine run it only when that much is free.
 const sides = process.argv[2] ? [process.argv[2]] : ['budget', 'none'];
 // And which sets: "huge", "photos" or both (the default).
 const only = process.argv[3];
-
-/** A white RGB PNG of `edge`² pixels (a few hundred KB). */
-function whitePng(path, edge) {
-  const row = Buffer.alloc(edge * 3 + 1, 0xff);
-  row[0] = 0;
-  writeFileSync(path, pngBytes({ width: edge, height: edge, colourType: 2, rows: Buffer.concat(Array.from({ length: edge }, () => row)) }));
-}
-
-function hugePngs() {
-  const dir = join(workDir, 'huge');
-  mkdirSync(dir, { recursive: true });
-  const first = join(dir, 'huge-1.png');
-  if (!existsSync(first)) whitePng(first, 16000);
-  return [1, 2, 3, 4].map((i) => {
-    const path = join(dir, `huge-${i}.png`);
-    if (!existsSync(path)) copyFileSync(first, path);
-    return path;
-  });
-}
 
 /** 200 photo files: 20 seeded 4000×3000 plasma frames as JPEG q90, each under ten names. */
 function photos() {
@@ -76,7 +56,9 @@ async function runBatch(app, paths, side) {
     const spawn = () => new Worker('assets/worker-ByvoPxkz.js', { type: 'module' });
     const started = performance.now();
     const output = { format: 'image/jpeg', quality: 0.85, resize: { mode: 'longest', value: 1920 } };
-    const report = await window.batchPool.processWithWorkers(files, { output }, undefined, 4, spawn, side === 'none' ? Infinity : undefined);
+    // No budget: every request admitted at once.
+    const unlimited = { acquire: (pixels) => pixels, release: () => {} };
+    const report = await window.batchPool.processWithWorkers(files, { output }, undefined, 4, spawn, side === 'none' ? unlimited : undefined);
     return { seconds: (performance.now() - started) / 1000, results: report.results.length, errors: report.errors };
   }, side);
   return { ...out, peakKiB: sampler.stop() };

@@ -1,5 +1,5 @@
 import { workerLimit } from './capabilities';
-import { PIXELS_IN_FLIGHT, pixelBudget } from './pixel-budget';
+import { sharedPixelBudget } from './pixel-budget';
 
 /** Turns a HEIC or HEIF photo into an encoded PNG, through the converter module. */
 export type HeicConverter = (file: Blob) => Promise<Blob>;
@@ -21,9 +21,8 @@ export function heicPngName(name: string): string {
 
 async function loadConverter(): Promise<HeicConverter> {
   const { heicToPng } = await import('./heic-converter');
-  // As many conversions at once as the batch runner has workers, within the batch's pixel budget.
-  const budget = pixelBudget(PIXELS_IN_FLIGHT);
-  return (file) => heicToPng(file, { workers: workerLimit(), budget });
+  // As many conversions at once as the batch runner has workers, within the page's pixel budget.
+  return (file) => heicToPng(file, { workers: workerLimit(), budget: sharedPixelBudget() });
 }
 
 export async function convertHeicFile(file: File): Promise<File> {

@@ -1,6 +1,6 @@
 import type { ProcessResult } from '../engine/types';
 import { optionsForIndex } from './options-for-index';
-import { filePixels, PIXELS_IN_FLIGHT, pixelBudget } from './pixel-budget';
+import { filePixels, sharedPixelBudget, type PixelBudget } from './pixel-budget';
 import type { InputFile } from './process-file';
 import { requestWorker } from './request-worker';
 import { spawnPipelineWorker } from './spawn-worker';
@@ -22,7 +22,7 @@ function startMember(spawn: () => Worker): PoolMember {
 
 /**
  * A pool of workers fed one file at a time from a shared counter, each file starting only once
- * its declared pixels fit the budget. A worker that raised an error event is retired and
+ * its declared pixels fit the budget (the page's own unless given). A worker that raised an error event is retired and
  * replaced, so every file still ends with a result or an error.
  */
 export async function processWithWorkers(
@@ -31,9 +31,8 @@ export async function processWithWorkers(
   onProgress: ProgressCallback | undefined,
   limit: number,
   spawn: () => Worker = spawnPipelineWorker,
-  pixelsInFlight: number = PIXELS_IN_FLIGHT,
+  budget: PixelBudget = sharedPixelBudget(),
 ): Promise<BatchReport> {
-  const budget = pixelBudget(pixelsInFlight);
   const slots: (ProcessResult | undefined)[] = files.map(() => undefined);
   const failures: (BatchError & { position: number })[] = [];
   let nextPosition = 0;
