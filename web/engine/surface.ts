@@ -19,6 +19,12 @@ export function createSurface(width: number, height: number): Surface {
   return canvas;
 }
 
+/** Gives a surface's pixels back now rather than at a later collection; it is not used again. */
+export function releaseSurface(surface: Surface): void {
+  surface.width = 0;
+  surface.height = 0;
+}
+
 export function isOffscreenSurface(surface: Surface): surface is OffscreenCanvas {
   return offscreenAvailable() && surface instanceof OffscreenCanvas;
 }

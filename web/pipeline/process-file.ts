@@ -5,6 +5,7 @@ import { renderIco } from '../engine/ico';
 import { applyRename, outputFileName } from '../engine/naming';
 import { assertCanvasFits } from '../engine/output-limits';
 import { normalizeOutputSpec } from '../engine/output-spec';
+import { releaseSurface } from '../engine/surface';
 import { applyCrop, applyTransform } from '../engine/transform';
 import type { ProcessOptions, ProcessResult } from '../engine/types';
 import { drawWatermark } from '../engine/watermark';
@@ -16,7 +17,7 @@ export type InputFile = Blob & { readonly name: string };
 
 /**
  * One file through the fixed stages. Every stage's error passes on unchanged;
- * the decoded bitmap is closed however the call ends.
+ * the decoded bitmap is closed as soon as it is drawn, and however the call ends.
  */
 export async function processFile(file: InputFile, options: ProcessOptions, index = 0): Promise<ProcessResult> {
   const output = normalizeOutputSpec(options.output);
@@ -26,14 +27,19 @@ export async function processFile(file: InputFile, options: ProcessOptions, inde
   const bitmap = await decodeImage(file);
   try {
     const cropped = applyCrop(bitmap, options.crop);
-    let surface = applyTransform(cropped, options.transform);
-    surface = resizeStage(surface, output);
+    const turned = applyTransform(cropped, options.transform);
+    // Frames not read again go now: a large one would otherwise stay beside every later stage.
+    bitmap.close();
+    if (!(cropped instanceof ImageBitmap)) releaseSurface(cropped);
+    const surface = resizeStage(turned, output);
+    if (surface !== turned) releaseSurface(turned);
     applyPixelStage(surface, options);
     if (options.watermark !== undefined) await drawWatermark(surface, options.watermark);
-    const blob = await encodeOutput(surface, output);
+    // The icon images first, from the surface's own transparency, so the encode may flatten it in place.
+    const ico = output.icoSizes === undefined ? undefined : await renderIco(surface, output.icoSizes);
+    const blob = await encodeOutput(surface, output, { flattenInPlace: true });
     const renamed = outputFileName(file.name, output.format);
     const name = options.rename === undefined ? renamed : applyRename(renamed, index, options.rename);
-    const ico = output.icoSizes === undefined ? undefined : await renderIco(surface, output.icoSizes);
     return {
       name,
       sourceName: file.name,
