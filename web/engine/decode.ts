@@ -24,11 +24,13 @@ function causeText(cause: unknown): string {
   return String(cause);
 }
 
-export async function decodeImage(file: Blob): Promise<Bitmap> {
+/** Decodes upright; `resize` asks the decoder for a smaller bitmap (resizeWidth and the like). */
+export async function decodeImage(file: Blob, resize?: ImageBitmapOptions): Promise<Bitmap> {
   orientationOption ??= probeOrientationOption();
   const option = await orientationOption;
+  const options = { ...option, ...resize };
   try {
-    return await (option === undefined ? createImageBitmap(file) : createImageBitmap(file, option));
+    return await (option === undefined && resize === undefined ? createImageBitmap(file) : createImageBitmap(file, options));
   } catch (cause) {
     throw new Error(`无法解码图片:${causeText(cause)}`);
   }

@@ -5,6 +5,7 @@ import { convertHeicFile, isHeicFile } from './heic';
 import { processBatch } from './process-batch';
 import type { InputFile } from './process-file';
 import { optionsWithEdit } from './run-batch';
+import { shownCopy } from './shown-copy';
 import type { BatchReport, FileEdit } from './types';
 
 export const PREVIEW_DELAY_MS = 250;
@@ -80,7 +81,10 @@ export function createHeicCache(convert: (file: File) => Promise<File> = convert
   };
 }
 
-/** One-file renders through the batch runner; a HEIC file goes in as its converted PNG. */
+/**
+ * One-file renders through the batch runner; a HEIC file goes in as its converted PNG. A large
+ * render comes back as the copy the canvas shows; its record keeps the render's own size.
+ */
 export function createPreviewRender(heic: HeicCache = createHeicCache()): PreviewRender {
   return async (request) => {
     let file = request.file;
@@ -91,7 +95,9 @@ export function createPreviewRender(heic: HeicCache = createHeicCache()): Previe
         return { results: [], errors: [{ name: request.file.name, message: request.heicFailedText }] };
       }
     }
-    return processBatch([file], request.options);
+    const report = await processBatch([file], request.options);
+    const results = await Promise.all(report.results.map(async (result) => ({ ...result, blob: (await shownCopy(result.blob)).blob })));
+    return { ...report, results };
   };
 }
 

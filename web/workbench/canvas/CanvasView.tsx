@@ -12,6 +12,7 @@ import { CompareView } from './CompareView';
 import { EditStage } from './EditStage';
 import { ratioOf, showNoopHint } from './stage-geometry';
 import { useLivePreview } from './use-live-preview';
+import { useShownPicture } from './use-shown-picture';
 import { useShownSource } from './use-shown-source';
 
 export interface CanvasViewProps {
@@ -39,8 +40,9 @@ export function CanvasView(props: CanvasViewProps) {
   // Converted HEIC photos, kept for as long as the canvas lives.
   const [heic] = useState(() => createHeicCache());
   const preview = useLivePreview(file, options, edit, comparing, heic);
-  const sourceUrl = useObjectUrl(useShownSource(file, heic));
-  const resultUrl = useObjectUrl(result?.blob);
+  const source = useShownPicture(useShownSource(file, heic));
+  const sourceUrl = source?.url ?? null;
+  const resultUrl = useShownPicture(result?.blob)?.url ?? null;
   const movable = pointWatermarkOf(edit);
   const logoUrl = useObjectUrl(movable?.kind === 'image' && hasLogo(movable) ? movable.image : null);
   const previewUrl = preview.image?.url ?? null;
@@ -82,6 +84,7 @@ export function CanvasView(props: CanvasViewProps) {
       ) : (
         <EditStage
           imageUrl={previewUrl ?? sourceUrl}
+          pictureWidth={preview.image?.width ?? source?.copyOfWidth}
           hasFile={hasFile}
           edit={edit}
           tool={tool}

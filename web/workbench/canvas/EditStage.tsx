@@ -26,6 +26,8 @@ import type { Point, Size } from './stage-geometry';
 interface EditStageProps {
   /** The preview's URL, or the source's; none without a file. */
   imageUrl: string | null;
+  /** The width of the picture the image stands for, when the image may be a smaller copy of it. */
+  pictureWidth: number | undefined;
   hasFile: boolean;
   edit: FileEdit | undefined;
   tool: CanvasTool;
@@ -162,7 +164,7 @@ export function EditStage(props: EditStageProps) {
           ))}
           <DraftRect rect={selectionRect} />
           {pointWatermark === undefined ? null : (
-            <WatermarkHandle watermark={pointWatermark} box={box} naturalWidth={naturalSize.width} logoUrl={logoUrl} />
+            <WatermarkHandle watermark={pointWatermark} box={box} naturalWidth={props.pictureWidth ?? naturalSize.width} logoUrl={logoUrl} />
           )}
           {tool === 'watermark' && pointWatermark === undefined ? <div className="wm-empty-hint">{t('single.wmAddOnCanvas')}</div> : null}
         </div>
