@@ -71,17 +71,17 @@ export function recordOpenedUrls(home) {
   return file;
 }
 
-/** The page module `entry` bundled as one script that defines the global `name`. */
-export async function bundleForPage(entry, name) {
+/** The page module `entry` (of the checkout at `root`, this one unless given) bundled as one script that defines the global `name`. */
+export async function bundleForPage(entry, name, root = repoRoot) {
   const output = await build({
     configFile: false,
-    root: repoRoot,
+    root,
     logLevel: 'silent',
     build: {
       write: false,
       minify: false,
       target: 'chrome102',
-      lib: { entry: join(repoRoot, entry), formats: ['iife'], name },
+      lib: { entry: join(root, entry), formats: ['iife'], name },
     },
   });
   return (Array.isArray(output) ? output[0] : output).output[0].code;
