@@ -19,6 +19,14 @@ export function createSurface(width: number, height: number): Surface {
   return canvas;
 }
 
+/**
+ * Runs the draws recorded on a surface now (the engine defers them until a read): until then
+ * each holds the image it draws, so a closed bitmap's pixels would stay in memory.
+ */
+export function runRecordedDraws(surface: Surface): void {
+  getContext2D(surface).getImageData(0, 0, 1, 1);
+}
+
 /** Gives a surface's pixels back now rather than at a later collection; it is not used again. */
 export function releaseSurface(surface: Surface): void {
   surface.width = 0;

@@ -5,7 +5,7 @@ import { renderIco } from '../engine/ico';
 import { applyRename, outputFileName } from '../engine/naming';
 import { assertCanvasFits } from '../engine/output-limits';
 import { normalizeOutputSpec } from '../engine/output-spec';
-import { releaseSurface } from '../engine/surface';
+import { releaseSurface, runRecordedDraws } from '../engine/surface';
 import { applyCrop, applyTransform } from '../engine/transform';
 import type { ProcessOptions, ProcessResult } from '../engine/types';
 import { drawWatermark } from '../engine/watermark';
@@ -29,6 +29,7 @@ export async function processFile(file: InputFile, options: ProcessOptions, inde
     const cropped = applyCrop(bitmap, options.crop);
     const turned = applyTransform(cropped, options.transform);
     // Frames not read again go now: a large one would otherwise stay beside every later stage.
+    runRecordedDraws(turned);
     bitmap.close();
     if (!(cropped instanceof ImageBitmap)) releaseSurface(cropped);
     const surface = resizeStage(turned, output);

@@ -5,7 +5,7 @@ import { outputFileName } from '../engine/naming';
 import { assertCanvasFits, assertEncoderFits } from '../engine/output-limits';
 import { normalizeOutputSpec } from '../engine/output-spec';
 import { STITCH_EMPTY_MESSAGE, stitchLayout } from '../engine/stitch-layout';
-import { createSurface, getContext2D, type Surface } from '../engine/surface';
+import { createSurface, getContext2D, runRecordedDraws, type Surface } from '../engine/surface';
 import type { ImageSize, ProcessResult, StitchLayout, StitchOptions } from '../engine/types';
 import { filePixels, sharedPixelBudget, withinBudget, type PixelBudget } from './pixel-budget';
 import type { InputFile } from './process-file';
@@ -42,6 +42,7 @@ async function drawInputs(files: readonly InputFile[], sizes: readonly ImageSize
       if (bitmap.width !== sizes[index].width || bitmap.height !== sizes[index].height) return { index, size: { width: bitmap.width, height: bitmap.height } };
       const place = layout.placements[index];
       context.drawImage(bitmap, place.x, place.y, place.width, place.height);
+      runRecordedDraws(surface);
     } finally {
       bitmap.close();
     }
