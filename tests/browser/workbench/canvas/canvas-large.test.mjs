@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openBuiltPage } from '../../built-page.mjs';
 import { repoRoot } from '../../harness.mjs';
+import { keepShownBlobs } from './shown-blobs.mjs';
 
 const shots = join(repoRoot, 'build', 'screenshots', 'canvas');
 mkdirSync(shots, { recursive: true });
@@ -45,15 +46,7 @@ describe('a picture of 20 MP on the canvas', () => {
     built = await openBuiltPage();
     const { page } = built;
     await page.setViewportSize({ width: 1400, height: 900 });
-    await page.evaluate(() => {
-      const create = URL.createObjectURL.bind(URL);
-      globalThis.shownBlobs = new Map();
-      URL.createObjectURL = (blob) => {
-        const url = create(blob);
-        globalThis.shownBlobs.set(url, blob);
-        return url;
-      };
-    });
+    await keepShownBlobs(page);
     await page.setInputFiles('.dropzone input[type="file"]', [path]);
     await page.waitForSelector('.canvas-meta:has-text("实时 5000×4000")', { timeout: 120000 });
     await page.waitForFunction(() => [...document.querySelectorAll('.compare img')].every((img) => img.complete && img.naturalWidth > 0) && document.querySelectorAll('.compare img').length === 2);

@@ -7,6 +7,7 @@ import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openBuiltPage } from '../../built-page.mjs';
 import { repoRoot } from '../../harness.mjs';
+import { keepShownBlobs } from './shown-blobs.mjs';
 
 const shots = join(repoRoot, 'build', 'screenshots', 'canvas');
 mkdirSync(shots, { recursive: true });
@@ -25,15 +26,7 @@ async function open() {
   built = await openBuiltPage();
   page = built.page;
   await page.setViewportSize({ width: 1400, height: 900 });
-  await page.evaluate(() => {
-    const create = URL.createObjectURL.bind(URL);
-    globalThis.shownBlobs = new Map();
-    URL.createObjectURL = (blob) => {
-      const url = create(blob);
-      globalThis.shownBlobs.set(url, blob);
-      return url;
-    };
-  });
+  await keepShownBlobs(page);
 }
 after(() => built?.close());
 
