@@ -78,25 +78,31 @@ async function previewShown(page, timeout) {
 
 /**
  * The journey, with a sampler already running: returns the peak at each step, the report's
- * title and its errors, and the seconds each step took.
+ * title and its errors, and the seconds each step took. With `jpegFirst` JPG is picked before
+ * the files are queued, so the one preview is a JPEG's (a WebP of that size takes minutes).
  */
-export async function hugeJourney(page, paths, sampler, { timeout = 1_800_000 } = {}) {
+export async function hugeJourney(page, paths, sampler, { timeout = 1_800_000, jpegFirst = false } = {}) {
   const steps = [];
   const step = async (label, action) => {
     const started = Date.now();
     await action();
     steps.push({ label, seconds: (Date.now() - started) / 1000, peak: sampler.peak() });
   };
+  const pickJpeg = async () => {
+    await clickOn(page, '[data-pane="sidebar"] button', 'JPG');
+    await page.waitForTimeout(500);
+  };
+  if (jpegFirst) await pickJpeg();
   await step('queued', async () => {
     await setDiskFiles(page, '.dropzone input[type="file"]', paths);
     await waitFor(page, (n) => document.querySelectorAll('.file-list > li').length === n, paths.length, 60_000);
   });
-  await step('first shown and previewed (WebP)', () => previewShown(page, timeout));
-  await step('JPG picked, previewed again', async () => {
-    await clickOn(page, '[data-pane="sidebar"] button', 'JPG');
-    await page.waitForTimeout(500);
-    await previewShown(page, timeout);
-  });
+  await step(`first shown and previewed (${jpegFirst ? 'JPEG' : 'WebP'})`, () => previewShown(page, timeout));
+  if (!jpegFirst)
+    await step('JPG picked, previewed again', async () => {
+      await pickJpeg();
+      await previewShown(page, timeout);
+    });
   let report;
   await step('run to JPEG', async () => {
     await clickOn(page, '[data-pane="sidebar"] .pane-foot button.primary');

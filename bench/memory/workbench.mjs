@@ -4,7 +4,7 @@
 // for any canvas), then three (it fits), through the page's stitch job.
 import { execFileSync } from 'node:child_process';
 import { loadavg } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { freshHome, launch } from '../../tests/e2e/shell.mjs';
 import { bundleForPage } from '../../tests/e2e/native.mjs';
 import { addDiskFiles } from '../../tests/support/file-input.mjs';
@@ -20,7 +20,8 @@ const option = (name) => {
   return at === -1 ? undefined : args.splice(at, 2)[1];
 };
 const program = option('--program');
-const source = option('--source');
+const sourceArgument = option('--source');
+const source = sourceArgument === undefined ? undefined : resolve(sourceArgument);
 const which = args[0] ? [args[0]] : ['journey', 'stitch'];
 const GB = 1e9;
 const gb = (kib) => `${((kib * 1024) / GB).toFixed(2)} GB`;
@@ -86,11 +87,34 @@ async function stitch() {
           seconds: (performance.now() - started) / 1000,
           error: report.errors[0]?.message,
           size: result && `${result.width}×${result.height}, ${result.blob.size} bytes`,
+          dimensions: result && [result.width, result.height],
           outputBytes: result ? result.width * result.height * 4 : 0,
         };
       }, id);
       const peak = sampler.stop().totalKiB;
       const inputBytes = 8000 * 8000 * 4;
+      if (out.outputBytes) {
+        // What its parts cost alone: one input's decode, and the output's canvas filled and encoded.
+        const alone = async (label, fn, arg) => {
+          await page.waitForTimeout(2000);
+          const partSampler = programSampler(app.child.pid);
+          const from = partSampler.peak().totalKiB;
+          await page.evaluate(fn, arg);
+          console.log(`  ${''.padEnd(20)} ${label} alone: ${gb(partSampler.stop().totalKiB - from)} above`);
+        };
+        await alone('one input decoded', async (id) => (await createImageBitmap(document.getElementById(id).files[0])).close(), id);
+        await alone(
+          'the output filled and encoded as JPEG',
+          async ([width, height]) => {
+            const canvas = new OffscreenCanvas(width, height);
+            const context = canvas.getContext('2d');
+            context.fillStyle = '#fff';
+            context.fillRect(0, 0, width, height);
+            await canvas.convertToBlob({ type: 'image/jpeg', quality: 0.85 });
+          },
+          out.dimensions,
+        );
+      }
       console.log(`  ${label.padEnd(20)} ${out.seconds.toFixed(1).padStart(6)} s  ${out.error ?? out.size}`);
       console.log(
         `  ${''.padEnd(20)} peak ${gb(peak)}, ${gb(peak - before)} above the ${gb(before)} before it` +
