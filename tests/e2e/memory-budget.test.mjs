@@ -30,7 +30,7 @@ describe('memory of the real program with four 16000×16000 pictures', () => {
     const { steps, report } = await hugeJourney(app.page, paths, sampler, { timeout: 900_000, jpegFirst: true });
     const peak = sampler.stop();
     const gb = (kib) => ((kib * 1024) / 1e9).toFixed(2);
-    for (const { label, seconds, peak: so } of steps) console.log(`# ${label}: ${seconds.toFixed(1)} s, peak so far ${gb(so.totalKiB)} GB`);
+    for (const { label, seconds, peak: so } of steps) console.log(`${label}: ${seconds.toFixed(1)} s, peak so far ${gb(so.totalKiB)} GB`);
     assert.equal(report.title, '处理结果(4 张成功)');
     assert.deepEqual(report.errors, []);
     assert.equal(report.rows.filter((row) => row.includes('.jpg16000×16000')).length, 4, JSON.stringify(report.rows));
