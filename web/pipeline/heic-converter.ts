@@ -2,15 +2,16 @@
 // The HEIC converter module (libheif, LGPL-3.0, kept in this module alone). The page loads it
 // on the first HEIC file; it then starts itself from its own URL as a module worker, so a
 // large photo is decoded off the page's thread. Nothing here fetches: the wasm is inlined.
-// It imports none of the page's own modules: the bundler would then load them from the page's
-// entry chunk, which cannot run in a worker.
-import libheif, { type LibheifModule } from 'libheif-js/libheif-wasm/libheif-bundle.mjs';
+// It imports none of the page's shared modules: the bundler would then load them from the page's
+// entry chunk, which cannot run in a worker. Its PNG writer is its own, and so bundled with it.
+import libheif, { type HeifImage, type LibheifModule } from 'libheif-js/libheif-wasm/libheif-bundle.mjs';
 
 import type { PixelBudget } from './pixel-budget';
+import { encodePng, type RgbaRows } from './png-encode';
 
 // Each worker converts one photo at a time in two steps: it reads the photo's pixel count, asks
 // the page for room in the memory budget, and decodes and encodes once the page grants it (a
-// conversion then holds the decoder's planes and RGBA, the pixel array, the canvas and the PNG).
+// conversion then holds the decoder's planes and RGBA, and the PNG).
 type ToWorker = { kind: 'convert'; id: number; file: Blob } | { kind: 'go'; id: number };
 
 type FromWorker =
@@ -28,8 +29,18 @@ const insideWorker = typeof document === 'undefined' && typeof WorkerGlobalScope
 
 let decoderModule: LibheifModule | undefined;
 
-function decodeInto(image: { display(target: ImageData, done: (filled: ImageData | null) => void): void }, target: ImageData): Promise<void> {
-  return new Promise((resolve, reject) => image.display(target, (filled) => (filled === null ? reject(new Error(DECODE_FAILED)) : resolve())));
+/** The photo's pixels as RGBA rows, read straight from the decoder's memory by `use`. */
+async function withDecodedRows<T>(lib: LibheifModule, image: HeifImage, use: (rows: RgbaRows) => T): Promise<T> {
+  const decoded = await lib.heif_js_decode_image2(image.handle, lib.heif_colorspace.heif_colorspace_RGB, lib.heif_chroma.heif_chroma_interleaved_RGBA);
+  if (!decoded || decoded.code) throw new Error(DECODE_FAILED);
+  try {
+    const plane = decoded.channels.find((channel) => channel.id === lib.heif_channel.heif_channel_interleaved);
+    if (plane === undefined) throw new Error(DECODE_FAILED);
+    // A view of the wasm heap: valid until the decoder next allocates, so it is used at once.
+    return use({ data: plane.data, width: plane.width, height: plane.height, stride: plane.stride });
+  } finally {
+    lib.heif_image_release(decoded.image);
+  }
 }
 
 async function decodeToPng(file: Blob, admitted: (pixels: number) => Promise<void>): Promise<Blob> {
@@ -40,17 +51,10 @@ async function decodeToPng(file: Blob, admitted: (pixels: number) => Promise<voi
   try {
     const image = images.find((candidate) => candidate.is_primary()) ?? images[0];
     if (image === undefined) throw new Error(NOT_HEIC);
-    const width = image.get_width();
-    const height = image.get_height();
-    await admitted(width * height);
-    const canvas = new OffscreenCanvas(width, height);
-    const context = canvas.getContext('2d');
-    if (context === null) throw new Error('无法创建 Canvas 2D 上下文');
-    const pixels = context.createImageData(width, height);
-    // libheif hands out straight RGBA, alpha included when the photo has it.
-    await decodeInto(image, pixels);
-    context.putImageData(pixels, 0, 0);
-    return await canvas.convertToBlob({ type: 'image/png' });
+    await admitted(image.get_width() * image.get_height());
+    // libheif hands out straight RGBA; an opaque photo's alpha bytes are all 255 and are left out.
+    const withAlpha = image.has_alpha_channel();
+    return await withDecodedRows(lib, image, (rows) => encodePng(rows, withAlpha));
   } finally {
     for (const image of images) image.free();
     if (decoder.decoder !== null) lib.heif_context_free(decoder.decoder);
