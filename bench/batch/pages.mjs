@@ -126,13 +126,14 @@ export async function openChromium({ distDir } = {}) {
 
 /**
  * Where one HEIC conversion's seconds go, in the given page: the whole conversion of the first
- * HEIC alone, and beside it the same engine's PNG encode and pixel write of a frame that size;
- * what remains is the wasm decode (and the file's read). Best of `runs`.
+ * HEIC alone, and beside it the converter's own PNG writer on a frame that size; what remains is
+ * the wasm decode (and the file's read). Also the engine's canvas PNG encode of that frame (what
+ * the conversion once used) and the pipeline's decode of the PNG. Best of `runs`.
  */
 export async function heicSteps(page, runs = 3) {
   return page.evaluate(async (runs) => {
     const file = document.getElementById('bench-heic').files[0];
-    const { heicToPng } = await import('./assets/heic-converter.js');
+    const { heicToPng, encodePng } = await import('./assets/heic-converter.js');
     const limits = { workers: 1 };
     const best = async (step) => {
       let ms = Infinity;
@@ -149,14 +150,13 @@ export async function heicSteps(page, runs = 3) {
     const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
     const context = canvas.getContext('2d');
     context.drawImage(bitmap, 0, 0);
-    const pixels = context.getImageData(0, 0, canvas.width, canvas.height);
+    const { data, width, height } = context.getImageData(0, 0, canvas.width, canvas.height);
     bitmap.close();
-    const write = await best(async () => {
-      context.putImageData(pixels, 0, 0);
-      context.getImageData(0, 0, 1, 1);
-    });
-    const encode = await best(() => canvas.convertToBlob({ type: 'image/png' }));
+    const rows = { data: new Uint8Array(data.buffer), width, height, stride: width * 4 };
+    const encode = await best(() => encodePng(rows, false));
+    let canvasPng;
+    const canvasEncode = await best(async () => (canvasPng = await canvas.convertToBlob({ type: 'image/png' })));
     const decodePng = await best(async () => (await createImageBitmap(png)).close());
-    return { total, write, encode, decodePng, rest: total - write - encode, width: canvas.width, height: canvas.height, pngBytes: png.size };
+    return { total, encode, canvasEncode, canvasBytes: canvasPng.size, decodePng, rest: total - encode, width, height, pngBytes: png.size };
   }, runs);
 }

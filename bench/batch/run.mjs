@@ -3,8 +3,9 @@
 // convert and the built page in headless Chromium; WebP and JPEG at quality 0.85, long edge
 // 1920, four at a time; then the same frames as HEIC, the program beside vipsthumbnail.
 //
-//   node bench/batch/run.mjs [--rounds N] [--heic-rounds N] [--only webp,jpeg,heic]
+//   node bench/batch/run.mjs [--rounds N] [--heic-rounds N] [--only webp,jpeg,heic] [--steps]
 //                            [--program build/native/velmora] [--dist dist]   (another build to compare)
+// --steps adds the median time of each pipeline step per file inside the program's workers.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdirSync, rmSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
@@ -14,6 +15,7 @@ import { HEIGHT, PHOTOS, WIDTH, makeHeics, makePhotos, workDir } from './inputs.
 import { poolSampler } from './memory.mjs';
 import { heicSteps, openChromium, openProgram } from './pages.mjs';
 import { runPool } from './pool.mjs';
+import { pipelineSteps, printSteps } from './steps.mjs';
 
 // The program needs a display; without one, run this same command under Xvfb.
 if (!process.env.DISPLAY) {
@@ -22,7 +24,7 @@ if (!process.env.DISPLAY) {
 }
 
 const { values: args } = parseArgs({
-  options: { rounds: { type: 'string', default: '3' }, 'heic-rounds': { type: 'string', default: '2' }, only: { type: 'string', default: 'webp,jpeg,heic' }, program: { type: 'string' }, dist: { type: 'string' } },
+  options: { rounds: { type: 'string', default: '3' }, 'heic-rounds': { type: 'string', default: '2' }, only: { type: 'string', default: 'webp,jpeg,heic' }, program: { type: 'string' }, dist: { type: 'string' }, steps: { type: 'boolean', default: false } },
 });
 const EDGE = 1920;
 // The workbench's default quality (0.85) and its 1920 px preset.
@@ -84,6 +86,7 @@ const chromium = await openChromium({ distDir: args.dist && resolve(args.dist) }
 console.log(`program: ${program.version} (Qt WebEngine); headless: ${chromium.version}`);
 const rows = [];
 let steps;
+let pipeline;
 try {
   if (heics.length > 0) await program.addFiles('bench-heic', heics);
   // One untimed pass, so that disk caches and the engine's first-run costs count for no side.
@@ -104,6 +107,11 @@ try {
     }
     rows.push({ format, kept, loads });
     console.log(`  ${format.label}: ${format.rounds} rounds done, load average ${load()}`);
+  }
+  if (args.steps) {
+    const outputs = formats.filter((f) => !f.heic).map((f) => ({ format: f.mime, quality: QUALITY / 100, maxEdge: EDGE }));
+    pipeline = await pipelineSteps(program.page, photos, outputs, PARALLEL);
+    console.log(`  pipeline steps done, load average ${load()}`);
   }
   if (heics.length > 0) {
     steps = await heicSteps(program.page);
@@ -128,9 +136,12 @@ for (const { format, kept, loads } of rows) {
   const ratio = (other) => (kept[other] ? `${(rate(kept.program) / rate(kept[other])).toFixed(2)}` : '–');
   console.log(`  program ÷ vipsthumbnail ${ratio('vipsthumbnail')}   ÷ convert ${ratio('convert')}   ÷ headless Chromium ${ratio('chromium')}`);
 }
+if (pipeline !== undefined) printSteps(pipeline, PHOTOS, PARALLEL);
 if (steps !== undefined) {
   const s = (ms) => `${(ms / 1000).toFixed(2)} s`;
-  console.log(`\nOne HEIC conversion alone in the program (${steps.width}x${steps.height}, PNG ${(steps.pngBytes / 2 ** 20).toFixed(1)} MiB), best of 3:`);
-  console.log(`  whole conversion ${s(steps.total)} = PNG encode ${s(steps.encode)} + pixel write ${s(steps.write)} + wasm decode and the rest ${s(steps.rest)}`);
+  const mb = (bytes) => `${(bytes / 2 ** 20).toFixed(1)} MiB`;
+  console.log(`\nOne HEIC conversion alone in the program (${steps.width}x${steps.height}, PNG ${mb(steps.pngBytes)}), best of 3:`);
+  console.log(`  whole conversion ${s(steps.total)} = PNG write ${s(steps.encode)} + wasm decode and the rest ${s(steps.rest)}`);
+  console.log(`  (the engine's canvas PNG encode of the same frame: ${s(steps.canvasEncode)}, ${mb(steps.canvasBytes)})`);
   console.log(`  (the pipeline then decodes that PNG again: ${s(steps.decodePng)})`);
 }

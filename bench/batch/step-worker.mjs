@@ -1,0 +1,30 @@
+// A bench-only worker: one file through the pipeline's own stages (the engine's modules, as the
+// real worker runs them), each stage timed. Times are absolute (timeOrigin + now), so the page
+// can set them beside its own.
+import { declaredSize } from '../../web/engine/declared-size';
+import { decodeImage } from '../../web/engine/decode';
+import { encodeOutput } from '../../web/engine/encode';
+import { normalizeOutputSpec } from '../../web/engine/output-spec';
+import { applyCrop, applyTransform } from '../../web/engine/transform';
+import { resizeStage } from '../../web/pipeline/resize-stage';
+
+const now = () => performance.timeOrigin + performance.now();
+
+self.onmessage = async (event) => {
+  const { id, file, output } = event.data;
+  const marks = [['start', now()]];
+  const mark = (name) => marks.push([name, now()]);
+  const spec = normalizeOutputSpec(output);
+  await declaredSize(file);
+  mark('header');
+  const bitmap = await decodeImage(file);
+  mark('decode');
+  const surface = applyTransform(applyCrop(bitmap, undefined), undefined);
+  mark('copy');
+  const resized = resizeStage(surface, spec);
+  mark('resize');
+  const blob = await encodeOutput(resized, spec);
+  mark('encode');
+  bitmap.close();
+  self.postMessage({ id, marks, bytes: blob.size, blob });
+};
