@@ -30,12 +30,15 @@ after(async () => {
 });
 
 /**
- * In the page: each file through the built pipeline worker (PNG, long edge `edge`), and, with
- * `high`, drawn once more with plain "high" at the result's size; PNG bytes as base64.
+ * In the page: each file through the built pipeline worker (PNG, long edge `edge`), a HEIC file
+ * first through the built converter module as a run converts it, and, with `high`, drawn once
+ * more with plain "high" at the result's size; PNG bytes as base64.
  */
 function resizeInPage(page, input, edge, high) {
   return page.evaluate(
     async ({ input, edge, high }) => {
+      const { heicToPng } = await import('./assets/heic-converter.js');
+      const asRun = async (file) => (/\.heic$/.test(file.name) ? new File([await heicToPng(file)], file.name.replace(/\.heic$/, '.png'), { type: 'image/png' }) : file);
       const base64 = async (blob) => {
         const bytes = new Uint8Array(await blob.arrayBuffer());
         let text = '';
@@ -45,7 +48,8 @@ function resizeInPage(page, input, edge, high) {
       const worker = new Worker('./assets/worker-ByvoPxkz.js', { type: 'module' });
       const out = [];
       try {
-        for (const [index, file] of [...document.getElementById(input).files].entries()) {
+        for (const [index, given] of [...document.getElementById(input).files].entries()) {
+          const file = await asRun(given);
           const reply = await new Promise((resolve, reject) => {
             worker.onmessage = (event) => resolve(event.data);
             worker.onerror = (event) => reject(new Error(event.message));
@@ -114,5 +118,26 @@ describe('the resize route in the real engine', { timeout: 300000 }, () => {
       assert.ok(s.route.psnr >= s.psnr && s.route.ssim >= s.ssim, `${s.name}: the route is within the bounds ${shown}`);
       assert.ok(s.high.psnr < s.psnr || s.high.ssim < s.ssim, `${s.name}: plain "high" misses the bounds ${shown}`);
     }
+  });
+
+  it('makes the same output from a HEIC photo as from its frame given as PNG, within one level', async () => {
+    const source = join(dir, 'frame-source.png');
+    writeTexture(source, 1200, 900);
+    const heic = join(dir, 'photo.heic');
+    execFileSync('heif-enc', ['-q', '90', '-o', heic, source]);
+    // libheif's own command-line decoder gives the frame, independent of the page's wasm build.
+    const frame = join(dir, 'photo-frame.png');
+    execFileSync('heif-convert', [heic, frame]);
+    await addDiskFiles(app.page, 'heic-images', [heic, frame]);
+    const [fromHeic, fromFrame] = await resizeInPage(app.page, 'heic-images', EDGE, false);
+    const paths = [fromHeic, fromFrame].map(({ route }, i) => {
+      const path = join(dir, `heic-route-${i}.png`);
+      writeFileSync(path, Buffer.from(route, 'base64'));
+      return path;
+    });
+    assert.equal(execFileSync('identify', ['-format', '%wx%h ', ...paths], { encoding: 'utf8' }), '960x720 960x720 ');
+    // The largest difference of any channel of any pixel, in 8-bit levels.
+    const largest = execFileSync('convert', [...paths, '-compose', 'difference', '-composite', '-separate', '-evaluate-sequence', 'max', '-format', '%[fx:255*maxima]', 'info:'], { encoding: 'utf8' });
+    assert.ok(Number(largest) <= 1, `largest difference ${largest} levels`);
   });
 });
