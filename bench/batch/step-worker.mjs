@@ -5,6 +5,7 @@ import { declaredSize } from '../../web/engine/declared-size';
 import { decodeImage } from '../../web/engine/decode';
 import { encodeOutput } from '../../web/engine/encode';
 import { normalizeOutputSpec } from '../../web/engine/output-spec';
+import { releaseSurface, runRecordedDraws } from '../../web/engine/surface';
 import { applyCrop, applyTransform } from '../../web/engine/transform';
 import { resizeStage } from '../../web/pipeline/resize-stage';
 
@@ -20,11 +21,13 @@ self.onmessage = async (event) => {
   const bitmap = await decodeImage(file);
   mark('decode');
   const surface = applyTransform(applyCrop(bitmap, undefined), undefined);
+  runRecordedDraws(surface);
+  bitmap.close();
   mark('copy');
   const resized = resizeStage(surface, spec);
+  if (resized !== surface) releaseSurface(surface);
   mark('resize');
-  const blob = await encodeOutput(resized, spec);
+  const blob = await encodeOutput(resized, spec, { flattenInPlace: true });
   mark('encode');
-  bitmap.close();
   self.postMessage({ id, marks, bytes: blob.size, blob });
 };
