@@ -47,5 +47,7 @@ target_sources(velmora_native_tests PRIVATE
   tests/native/platform/download_target_test.cpp
   tests/native/platform/command_chain_test.cpp
   tests/native/platform/call_record_test.cpp
+  tests/native/platform/call_body_test.cpp
+  tests/native/platform/byte_transfers_test.cpp
 )
 target_include_directories(velmora_native_tests PRIVATE tests/native)

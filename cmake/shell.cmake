@@ -6,7 +6,6 @@ add_library(velmora_platform STATIC
   src/platform/app_scheme.cpp
   src/platform/application.cpp
   src/platform/bridge.cpp
-  src/platform/byte_transfers.cpp
   src/platform/builder.cpp
   src/platform/downloads.cpp
   src/platform/host_services.cpp

@@ -3,11 +3,39 @@
 #include <QBuffer>
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
+#include <algorithm>
 #include <cstring>
 
 #include "assets/serving.hpp"
 
 namespace velmora::platform {
+
+namespace {
+
+// A read-only device over bytes it owns, so a large answer is served without a copy.
+class BytesDevice final : public QIODevice {
+ public:
+  BytesDevice(Bytes bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
+    open(QIODevice::ReadOnly);
+  }
+  bool isSequential() const override { return false; }
+  qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
+
+ protected:
+  qint64 readData(char* data, qint64 maxSize) override {
+    const auto at = static_cast<std::size_t>(pos());
+    if (at >= bytes_.size()) return 0;
+    const std::size_t count = std::min(static_cast<std::size_t>(maxSize), bytes_.size() - at);
+    std::memcpy(data, bytes_.data() + at, count);
+    return static_cast<qint64>(count);
+  }
+  qint64 writeData(const char*, qint64) override { return -1; }
+
+ private:
+  Bytes bytes_;
+};
+
+}  // namespace
 
 void registerAppScheme() {
   QWebEngineUrlScheme scheme(appScheme);

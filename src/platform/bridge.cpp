@@ -8,6 +8,7 @@
 #include <cstdio>
 
 #include "platform/app_scheme.hpp"
+#include "platform/call_body.hpp"
 #include "platform/call_record.hpp"
 
 namespace velmora::platform {
@@ -16,15 +17,13 @@ namespace {
 
 using nlohmann::json;
 
+// What the page hears when the shell cannot take a call or a part (out of memory, most likely).
+constexpr const char* callNotTakenError = "the call could not be taken";
+
 std::string base64(const Bytes& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()))
       .toBase64()
       .toStdString();
-}
-
-Bytes fromBase64(const std::string& text) {
-  const QByteArray decoded = QByteArray::fromBase64(QByteArray::fromStdString(text));
-  return {decoded.begin(), decoded.end()};
 }
 
 // Bytes for the app's own page wait for its XMLHttpRequest to the app's scheme; another origin
@@ -45,7 +44,10 @@ constexpr const char* pageSide = R"JS(
 (() => {
   const key = __KEY__;
   const pending = new Map();
-  let nextId = 1;
+  // Acknowledgements awaited by the body part in flight, by call id.
+  const parts = new Map();
+  // Each page load numbers its calls from its own random start, so no id meets a former page's.
+  let nextId = 1 + Math.floor(Math.random() * 2 ** 40);
   const toBase64 = (bytes) => {
     let text = '';
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
@@ -70,6 +72,12 @@ constexpr const char* pageSide = R"JS(
         const host = channel.objects.velmoraBridge;
         host.answered.connect((text) => {
           const reply = JSON.parse(text);
+          if ('part' in reply) {
+            const taken = parts.get(reply.id);
+            parts.delete(reply.id);
+            if (taken) taken(reply);
+            return;
+          }
           const call = pending.get(reply.id);
           if (!call) return;
           pending.delete(reply.id);
@@ -97,8 +105,11 @@ constexpr const char* pageSide = R"JS(
     for (let index = 0; index < count; index++) {
       const part = await next;
       next = index + 1 < count ? partOf(body, (index + 1) * partSize) : null;
-      const taken = await new Promise((done) => host.appendBody(id, body.size, part, done));
-      if (!taken) throw '数据过大';
+      const reply = await new Promise((taken) => {
+        parts.set(id, taken);
+        host.appendBody(key, id, body.size, part);
+      });
+      if (!reply.part) throw reply.error;
     }
     return Math.max(0, count) * partSize;
   };
@@ -134,51 +145,94 @@ Bridge::Bridge(CommandDispatcher& dispatcher, ByteTransfers& transfers, std::str
                QObject* parent)
     : QObject(parent), dispatcher_(dispatcher), transfers_(transfers), windowLabel_(std::move(windowLabel)) {}
 
+void Bridge::answer(const json& reply) {
+  try {
+    // Texts that are not UTF-8 (a system's error text, a file name) never stop the answer.
+    emit answered(QString::fromStdString(reply.dump(-1, ' ', false, json::error_handler_t::replace)));
+  } catch (...) {
+    std::fputs("failed to deliver an answer\n", stderr);
+  }
+}
+
+// Nothing thrown here may reach the event loop, which would end the program: a call that
+// cannot be taken (memory, most likely) is answered with an error when it has an id.
 void Bridge::invoke(const QString& request) {
-  std::optional<CallRecord> record =
-      parseCallRecord(request.toStdString(), request.isValidUtf16(), windowLabel_, origin_);
-  if (!record) {
-    std::fputs("dropped a call that is not a request record with a whole-number id\n", stderr);
-    return;
-  }
-  const json& call = record->fields;
-  const std::int64_t id = record->id;
-  if (call.contains("body") && call["body"].is_string()) {
-    Bytes last = fromBase64(call["body"].get<std::string>());
-    // A body sent in parts: the earlier parts are gathered already and must add up.
-    Bytes bytes = call.contains("total") ? transfers_.takeBody(id) : Bytes();
-    if (call.contains("total") && (!call["total"].is_number_unsigned() ||
-                                   bytes.size() + last.size() != call["total"].get<std::uint64_t>())) {
-      bytes.clear();
-      last.clear();
+  std::optional<std::int64_t> id;
+  try {
+    std::optional<CallRecord> record =
+        parseCallRecord(request.toStdString(), request.isValidUtf16(), windowLabel_, origin_);
+    if (!record) {
+      std::fputs("dropped a call that is not a request record with a whole-number id\n", stderr);
+      return;
     }
-    bytes.insert(bytes.end(), last.begin(), last.end());
-    record->call.payload = RawBody{std::move(bytes)};
+    id = record->id;
+    if (!dispatcher_.acceptsKey(record->call.invokeKey, "a call to " + record->call.commandKey.text)) return;
+    attachBody(*record, transfers_);
+    dispatch(std::move(*record));
+  } catch (const std::exception& error) {
+    std::fprintf(stderr, "could not take a call: %s\n", error.what());
+    refuse(id);
+  } catch (...) {
+    refuse(id);
   }
+}
+
+void Bridge::dispatch(CallRecord record) {
   const QPointer<Bridge> self(this);
   ByteTransfers* transfers = origin_ == appOrigin ? &transfers_ : nullptr;
-  dispatcher_.dispatch(std::move(record->call), [self, id, transfers](CommandResponse response) {
-    // Texts that are not UTF-8 (a system's error text, a file name) never stop the answer.
-    const QString text = QString::fromStdString(
-        replyJson(id, response, transfers).dump(-1, ' ', false, json::error_handler_t::replace));
+  const std::int64_t id = record.id;
+  const std::string command = record.call.commandKey.text;
+  dispatcher_.dispatch(std::move(record.call), [self, id, command, transfers](CommandResponse response) {
+    json reply;
+    try {
+      reply = replyJson(id, response, transfers);
+    } catch (const std::exception& error) {
+      reply = {{"id", id}, {"error", "Command " + command + " failed: " + error.what()}};
+    }
     // Answers may come from a worker thread; the signal goes out on the bridge's thread.
     QMetaObject::invokeMethod(
         self.data(),
-        [self, text] {
-          if (self) emit self->answered(text);
+        [self, reply = std::move(reply)] {
+          if (self) self->answer(reply);
         },
         Qt::QueuedConnection);
   });
 }
 
-bool Bridge::appendBody(double id, double total, const QString& part) {
-  // Numbers arrive as JavaScript numbers; anything but a whole, non-negative count is refused.
-  if (id != std::floor(id) || total != std::floor(total) || total < 0 ||
-      total > static_cast<double>(maxBodyBytes))
-    return false;
-  const QByteArray decoded = QByteArray::fromBase64(part.toLatin1());
-  return transfers_.append(static_cast<std::int64_t>(id), static_cast<std::uint64_t>(total),
-                           Bytes(decoded.begin(), decoded.end()));
+void Bridge::refuse(std::optional<std::int64_t> id) {
+  if (!id) return;
+  try {
+    answer({{"id", *id}, {"error", callNotTakenError}});
+  } catch (...) {
+    std::fputs("failed to deliver an answer\n", stderr);
+  }
+}
+
+void Bridge::appendBody(const QString& key, double id, double total, const QString& part) {
+  // An id the page's JavaScript numbers could not have made cannot be answered.
+  if (!(std::abs(id) <= 9007199254740991.0) || id != std::floor(id)) {
+    std::fputs("dropped a body part without a whole-number id\n", stderr);
+    return;
+  }
+  const auto callId = static_cast<std::int64_t>(id);
+  try {
+    if (!dispatcher_.acceptsKey(key.toStdString(), "a body part of call " + std::to_string(callId))) return;
+    const std::optional<std::string> refusal =
+        takeBodyPart(transfers_, callId, total,
+                     std::u16string_view(reinterpret_cast<const char16_t*>(part.utf16()),
+                                         static_cast<std::size_t>(part.size())));
+    if (refusal)
+      answer({{"id", callId}, {"part", false}, {"error", *refusal}});
+    else
+      answer({{"id", callId}, {"part", true}});
+  } catch (...) {
+    transfers_.forget(callId);
+    try {
+      answer({{"id", callId}, {"part", false}, {"error", callNotTakenError}});
+    } catch (...) {
+      std::fputs("failed to deliver an answer\n", stderr);
+    }
+  }
 }
 
 QString bridgeScript(const std::string& invokeKey, const std::vector<std::string>& extraScripts) {

@@ -9,17 +9,20 @@
 // `command` is a key such as "plugin:fs|read_dir"; `args` is a JSON record, or a Blob /
 // Uint8Array / ArrayBuffer sent as the raw body with `options.headers` (e.g.
 // {path: encodeURIComponent(p)}). The promise resolves with the JSON answer, or with
-// a Blob for a raw-bytes answer, and rejects with the error text. Every call carries the
-// launch's invoke key; calls travel over QWebChannel as JSON text. A body goes as base64
-// in parts of 8 MiB, each acknowledged (appendBody) before the next; an answer's bytes are
-// read by the page from the app's scheme (see byte_transfers.hpp), so neither side ever
-// holds a whole file as one message.
+// a Blob for a raw-bytes answer, and rejects with the error text. Every call, and every part
+// of a body, carries the launch's invoke key; calls travel over QWebChannel as JSON text. A
+// body goes as base64 in parts of 8 MiB, each acknowledged (appendBody, answered as
+// {id, part: true} or {id, part: false, error}) before the next; an answer's bytes are read by
+// the page from the app's scheme (see byte_transfers.hpp), so neither side ever holds a whole
+// file as one message. Nothing the page sends can end the program: what cannot be taken is
+// answered with an error.
 
 #include <QObject>
 #include <QString>
 #include <string>
 
 #include "platform/byte_transfers.hpp"
+#include "platform/call_record.hpp"
 #include "platform/command_dispatch.hpp"
 
 namespace velmora::platform {
@@ -33,13 +36,17 @@ class Bridge final : public QObject {
   void setOrigin(std::string origin) { origin_ = std::move(origin); }
 
   Q_INVOKABLE void invoke(const QString& request);
-  // One base64 part of the large body of call `id`; the answer tells the page whether to go on.
-  Q_INVOKABLE bool appendBody(double id, double total, const QString& part);
+  // One base64 part of the large body of call `id`, which declares `total` bytes in all.
+  Q_INVOKABLE void appendBody(const QString& key, double id, double total, const QString& part);
 
  signals:
   void answered(const QString& reply);
 
  private:
+  void answer(const nlohmann::json& reply);
+  void dispatch(CallRecord record);
+  void refuse(std::optional<std::int64_t> id);
+
   CommandDispatcher& dispatcher_;
   ByteTransfers& transfers_;
   std::string windowLabel_;

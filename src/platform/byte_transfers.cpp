@@ -1,17 +1,25 @@
 #include "platform/byte_transfers.hpp"
 
-#include <QRandomGenerator>
 #include <algorithm>
-#include <cstring>
 
 namespace velmora::platform {
 
+namespace {
+
+std::string limitError(const char* what, std::uint64_t limit) {
+  return std::string("invalid call: ") + what + " may hold at most " + std::to_string(limit) + " bytes";
+}
+
+}  // namespace
+
+ByteTransfers::ByteTransfers(std::function<std::string()> newToken, TransferLimits limits,
+                             std::function<TransferClock::time_point()> now)
+    : newToken_(std::move(newToken)), limits_(limits), now_(std::move(now)) {}
+
 std::string ByteTransfers::put(Bytes bytes) {
-  static constexpr char digits[] = "0123456789abcdef";
-  std::string token;
-  for (int i = 0; i < 32; ++i) token += digits[QRandomGenerator::system()->bounded(16)];
+  std::string token = newToken_();
   const std::lock_guard lock(mutex_);
-  answers_[token] = std::move(bytes);
+  answers_.insert_or_assign(token, Answer{std::move(bytes), now_()});
   return token;
 }
 
@@ -19,43 +27,96 @@ std::optional<Bytes> ByteTransfers::take(const std::string& token) {
   const std::lock_guard lock(mutex_);
   const auto found = answers_.find(token);
   if (found == answers_.end()) return std::nullopt;
-  Bytes bytes = std::move(found->second);
+  Bytes bytes = std::move(found->second.bytes);
   answers_.erase(found);
   return bytes;
 }
 
-bool ByteTransfers::append(std::int64_t id, std::uint64_t total, const Bytes& part) {
+void ByteTransfers::dropBody(std::map<std::int64_t, Body>::iterator body) {
+  heldBodyBytes_ -= body->second.bytes.size();
+  bodies_.erase(body);
+}
+
+std::optional<std::string> ByteTransfers::append(std::int64_t id, std::uint64_t total,
+                                                 std::span<const std::uint8_t> part) {
   const std::lock_guard lock(mutex_);
-  Bytes& body = bodies_[id];
-  if (total > maxBodyBytes || body.size() + part.size() > total) {
-    bodies_.erase(id);
-    return false;
+  auto body = bodies_.find(id);
+  if (total > limits_.bodyBytes) {
+    if (body != bodies_.end()) dropBody(body);
+    return limitError("a body", limits_.bodyBytes);
   }
-  // Reserved once, so a large body is never copied while it grows.
-  if (body.capacity() < total) body.reserve(total);
-  body.insert(body.end(), part.begin(), part.end());
-  return true;
+  if (body == bodies_.end()) body = bodies_.emplace(id, Body{total, {}, {}}).first;
+  Bytes& bytes = body->second.bytes;
+  if (body->second.total != total || bytes.size() + part.size() > total) {
+    dropBody(body);
+    return std::string(bodyMismatchError);
+  }
+  if (heldBodyBytes_ + part.size() > limits_.heldBodyBytes) {
+    dropBody(body);
+    return limitError("the bodies in transfer", limits_.heldBodyBytes) + " in all";
+  }
+  // Grows with the bytes that came, never past the declared total, so an honest body ends
+  // with no spare room and a false total costs nothing.
+  const std::size_t needed = bytes.size() + part.size();
+  if (needed > bytes.capacity())
+    bytes.reserve(
+        static_cast<std::size_t>(std::min<std::uint64_t>(total, std::max(needed, 2 * bytes.size()))));
+  bytes.insert(bytes.end(), part.begin(), part.end());
+  heldBodyBytes_ += part.size();
+  body->second.touched = now_();
+  return std::nullopt;
 }
 
-Bytes ByteTransfers::takeBody(std::int64_t id) {
+std::variant<Bytes, std::string> ByteTransfers::finish(std::int64_t id, std::uint64_t total,
+                                                       std::span<const std::uint8_t> last) {
+  Bytes bytes;
+  {
+    const std::lock_guard lock(mutex_);
+    if (const auto body = bodies_.find(id); body != bodies_.end()) {
+      const bool sameTotal = body->second.total == total;
+      bytes = std::move(body->second.bytes);
+      heldBodyBytes_ -= bytes.size();
+      bodies_.erase(body);
+      if (!sameTotal) return std::string(bodyMismatchError);
+    }
+  }
+  if (bytes.size() + last.size() != total) return std::string(bodyMismatchError);
+  bytes.insert(bytes.end(), last.begin(), last.end());
+  return bytes;
+}
+
+void ByteTransfers::forget(std::int64_t id) noexcept {
   const std::lock_guard lock(mutex_);
-  const auto found = bodies_.find(id);
-  if (found == bodies_.end()) return {};
-  Bytes body = std::move(found->second);
-  bodies_.erase(found);
-  return body;
+  if (const auto body = bodies_.find(id); body != bodies_.end()) dropBody(body);
 }
 
-BytesDevice::BytesDevice(Bytes bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
-  open(QIODevice::ReadOnly);
+void ByteTransfers::clear() {
+  std::map<std::string, Answer> answers;
+  std::map<std::int64_t, Body> bodies;
+  {
+    const std::lock_guard lock(mutex_);
+    answers.swap(answers_);
+    bodies.swap(bodies_);
+    heldBodyBytes_ = 0;
+  }
 }
 
-qint64 BytesDevice::readData(char* data, qint64 maxSize) {
-  const auto at = static_cast<std::size_t>(pos());
-  if (at >= bytes_.size()) return 0;
-  const std::size_t count = std::min(static_cast<std::size_t>(maxSize), bytes_.size() - at);
-  std::memcpy(data, bytes_.data() + at, count);
-  return static_cast<qint64>(count);
+bool ByteTransfers::dropIdle() {
+  const std::lock_guard lock(mutex_);
+  const TransferClock::time_point before = now_() - limits_.idleTime;
+  const std::size_t count = answers_.size() + bodies_.size();
+  std::erase_if(answers_, [before](const auto& answer) { return answer.second.made <= before; });
+  for (auto body = bodies_.begin(); body != bodies_.end();) {
+    const auto next = std::next(body);
+    if (body->second.touched <= before) dropBody(body);
+    body = next;
+  }
+  return answers_.size() + bodies_.size() != count;
+}
+
+std::uint64_t ByteTransfers::heldBodyBytes() {
+  const std::lock_guard lock(mutex_);
+  return heldBodyBytes_;
 }
 
 }  // namespace velmora::platform

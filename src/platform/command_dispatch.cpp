@@ -46,12 +46,14 @@ std::vector<std::string> CommandDispatcher::pageScripts() const {
   return scripts;
 }
 
+bool CommandDispatcher::acceptsKey(const std::string& key, const std::string& what) const {
+  if (key == invokeKey_) return true;
+  std::fprintf(stderr, "dropped %s with the wrong invoke key: %s\n", what.c_str(), key.c_str());
+  return false;
+}
+
 void CommandDispatcher::dispatch(IncomingCall call, Reply reply) {
-  if (call.invokeKey != invokeKey_) {
-    std::fprintf(stderr, "dropped a call to %s with the wrong invoke key: %s\n", call.commandKey.text.c_str(),
-                 call.invokeKey.c_str());
-    return;
-  }
+  if (!acceptsKey(call.invokeKey, "a call to " + call.commandKey.text)) return;
   if (call.unreadable) {
     reply(CommandError{std::move(*call.unreadable)});
     return;

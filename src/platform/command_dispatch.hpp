@@ -47,6 +47,10 @@ class CommandDispatcher {
   // and one line goes to the error stream.
   void dispatch(IncomingCall call, Reply reply);
 
+  // Whether `key` is the launch's key. When not, one line naming `what` ("a call to …") and the
+  // key received goes to the error stream, and the caller drops what came with it.
+  bool acceptsKey(const std::string& key, const std::string& what) const;
+
   // The groups' page scripts in registration order.
   std::vector<std::string> pageScripts() const;
 

@@ -1,5 +1,6 @@
 #include "platform/web_view.hpp"
 
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -8,7 +9,33 @@
 #include "platform/app_scheme.hpp"
 #include "platform/downloads.hpp"
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 namespace velmora::platform {
+
+namespace {
+
+// How often bodies and answers left without progress are looked for.
+constexpr int transferSweepMs = 5000;
+
+std::string randomToken() {
+  static constexpr char digits[] = "0123456789abcdef";
+  std::string token;
+  for (int i = 0; i < 32; ++i) token += digits[QRandomGenerator::system()->bounded(16)];
+  return token;
+}
+
+// Freed transfer bytes sit in the allocator's heap until it is trimmed; a left transfer
+// should give its memory back to the system, not only to this process.
+void returnFreedMemory() {
+#ifdef __GLIBC__
+  malloc_trim(0);
+#endif
+}
+
+}  // namespace
 
 QUrl originOf(const QUrl& url) {
   // A blob URL belongs to the origin written inside it.
@@ -53,7 +80,7 @@ bool ShellPage::acceptNavigationRequest(const QUrl& url, NavigationType, bool is
 
 WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, const std::string& invokeKey,
                  const std::string& windowLabel)
-    : startUrl_(startUrlFor(context)) {
+    : startUrl_(startUrlFor(context)), transfers_(randomToken) {
   const std::filesystem::path data = webViewDataFolder(context.config.identifier);
   // A named profile keeps its storage on disk between runs.
   profile_ = std::make_unique<QWebEngineProfile>(QStringLiteral("EBWebView"));
@@ -87,6 +114,16 @@ WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, 
                    [bridge = bridge_.get()](const QUrl& url) {
                      bridge->setOrigin(originOf(url).toString(QUrl::FullyEncoded).toStdString());
                    });
+  // A new page cannot finish a body or read an answer that the page before it began.
+  QObject::connect(page_.get(), &QWebEnginePage::loadStarted, bridge_.get(), [this] {
+    transfers_.clear();
+    returnFreedMemory();
+  });
+  sweep_ = std::make_unique<QTimer>();
+  QObject::connect(sweep_.get(), &QTimer::timeout, [this] {
+    if (transfers_.dropIdle()) returnFreedMemory();
+  });
+  sweep_->start(transferSweepMs);
   channel_ = std::make_unique<QWebChannel>();
   channel_->registerObject(QStringLiteral("velmoraBridge"), bridge_.get());
   page_->setWebChannel(channel_.get());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QTimer>
 #include <QUrl>
 #include <QWebChannel>
 #include <QWebEnginePage>
@@ -59,6 +60,7 @@ class WebView {
   std::unique_ptr<ShellPage> page_;
   std::unique_ptr<QWebChannel> channel_;
   std::unique_ptr<Bridge> bridge_;
+  std::unique_ptr<QTimer> sweep_;
 };
 
 }  // namespace velmora::platform
