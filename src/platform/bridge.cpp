@@ -44,17 +44,12 @@ constexpr const char* pageSide = R"JS(
 (() => {
   const key = __KEY__;
   const pending = new Map();
-  // Acknowledgements awaited by the body part in flight, by call id.
+  // Acknowledgements awaited by the body parts in flight, oldest first, by call id.
   const parts = new Map();
   // Each page load numbers its calls from its own random start, so no id meets a former page's.
   let nextId = 1 + Math.floor(Math.random() * 2 ** 40);
-  const toBase64 = (bytes) => {
-    let text = '';
-    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
-    return btoa(text);
-  };
   const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
-  // Large bodies go in parts of this size, each acknowledged before the next is read.
+  // Large bodies go in parts of this size, each acknowledged by the shell.
   const partSize = 8 << 20;
   const fetchTransfer = (token) =>
     new Promise((resolve, reject) => {
@@ -73,9 +68,9 @@ constexpr const char* pageSide = R"JS(
         host.answered.connect((text) => {
           const reply = JSON.parse(text);
           if ('part' in reply) {
-            const taken = parts.get(reply.id);
-            parts.delete(reply.id);
-            if (taken) taken(reply);
+            const waiting = parts.get(reply.id);
+            if (waiting) waiting.shift()(reply);
+            if (waiting?.length === 0) parts.delete(reply.id);
             return;
           }
           const call = pending.get(reply.id);
@@ -96,22 +91,33 @@ constexpr const char* pageSide = R"JS(
     if (args instanceof ArrayBuffer || ArrayBuffer.isView(args)) return new Blob([args]);
     return null;
   };
-  const partOf = async (body, from) => toBase64(new Uint8Array(await body.slice(from, from + partSize).arrayBuffer()));
-  // Every part but the last, which travels with the call itself; the next part is read and
-  // encoded while the shell takes the one before it.
+  // The engine's own base64 (a data URL) is many times faster than encoding in script.
+  const partOf = (body, from) =>
+    new Promise((resolve, reject) => {
+      const reader = new FileReader();
+      reader.onload = () => resolve(reader.result.slice(reader.result.indexOf(',') + 1));
+      reader.onerror = () => reject('读取数据失败');
+      reader.readAsDataURL(body.slice(from, from + partSize));
+    });
+  const sendPart = (host, id, total, part) =>
+    new Promise((taken) => {
+      if (!parts.has(id)) parts.set(id, []);
+      parts.get(id).push(taken);
+      host.appendBody(key, id, total, part);
+    });
+  // A body larger than one part goes wholly in parts, two in flight, so the page's side of the
+  // channel works on one while the shell takes the other; the next part is read meanwhile.
   const sendParts = async (host, id, body) => {
-    const count = Math.ceil(body.size / partSize) - 1;
-    let next = count > 0 ? partOf(body, 0) : null;
-    for (let index = 0; index < count; index++) {
-      const part = await next;
-      next = index + 1 < count ? partOf(body, (index + 1) * partSize) : null;
-      const reply = await new Promise((taken) => {
-        parts.set(id, taken);
-        host.appendBody(key, id, body.size, part);
-      });
-      if (!reply.part) throw reply.error;
+    const inFlight = [];
+    for (let from = 0; from < body.size; from += partSize) {
+      const part = await partOf(body, from);
+      inFlight.push(sendPart(host, id, body.size, part));
+      if (inFlight.length === 2) {
+        const reply = await inFlight.shift();
+        if (!reply.part) throw reply.error;
+      }
     }
-    return Math.max(0, count) * partSize;
+    for (const reply of await Promise.all(inFlight)) if (!reply.part) throw reply.error;
   };
   const invoke = (command, args = {}, options = {}) =>
     new Promise((resolve, reject) => {
@@ -120,10 +126,12 @@ constexpr const char* pageSide = R"JS(
       const body = asBlob(args);
       if (body === null) request.args = args;
       const send = async (host) => {
-        if (body !== null) {
-          const last = await sendParts(host, id, body);
-          request.body = await partOf(body, last);
-          if (last > 0) request.total = body.size;
+        if (body !== null && body.size > partSize) {
+          await sendParts(host, id, body);
+          request.body = '';
+          request.total = body.size;
+        } else if (body !== null) {
+          request.body = await partOf(body, 0);
         }
         pending.set(id, { resolve, reject });
         host.invoke(JSON.stringify(request));
