@@ -29,8 +29,8 @@ target_sources(velmora_core PRIVATE
   src/plugins/fs/fs_group.cpp
   src/plugins/opener/opener_group.cpp
   src/plugins/path/path_group.cpp
-  src/platform/download_target.cpp
-  src/platform/permission_check.cpp
+  src/commands/download_target.cpp
+  src/commands/permission_check.cpp
   ${CMAKE_BINARY_DIR}/generated/dialogPageScript.cpp
   ${CMAKE_BINARY_DIR}/generated/openerPageScript.cpp
 )
@@ -44,10 +44,10 @@ target_sources(velmora_native_tests PRIVATE
   tests/native/plugins/save_folder_test.cpp
   tests/native/plugins/open_url_test.cpp
   tests/native/plugins/path_join_test.cpp
-  tests/native/platform/download_target_test.cpp
-  tests/native/platform/command_chain_test.cpp
-  tests/native/platform/call_record_test.cpp
-  tests/native/platform/call_body_test.cpp
-  tests/native/platform/byte_transfers_test.cpp
+  tests/native/commands/download_target_test.cpp
+  tests/native/commands/command_chain_test.cpp
+  tests/native/commands/call_record_test.cpp
+  tests/native/commands/call_body_test.cpp
+  tests/native/commands/byte_transfers_test.cpp
 )
 target_include_directories(velmora_native_tests PRIVATE tests/native)

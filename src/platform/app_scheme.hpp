@@ -3,7 +3,7 @@
 #include <QWebEngineUrlSchemeHandler>
 
 #include "assets/asset_table.hpp"
-#include "platform/byte_transfers.hpp"
+#include "commands/byte_transfers.hpp"
 
 namespace velmora::platform {
 

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "app/context.hpp"
-#include "platform/command_dispatch.hpp"
-#include "platform/command_group.hpp"
+#include "commands/command_dispatch.hpp"
+#include "commands/command_group.hpp"
 
 namespace velmora::platform {
 

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <cstdio>
 
+#include "commands/call_body.hpp"
+#include "commands/call_record.hpp"
 #include "platform/app_scheme.hpp"
-#include "platform/call_body.hpp"
-#include "platform/call_record.hpp"
 
 namespace velmora::platform {
 

@@ -21,9 +21,9 @@
 #include <QString>
 #include <string>
 
-#include "platform/byte_transfers.hpp"
-#include "platform/call_record.hpp"
-#include "platform/command_dispatch.hpp"
+#include "commands/byte_transfers.hpp"
+#include "commands/call_record.hpp"
+#include "commands/command_dispatch.hpp"
 
 namespace velmora::platform {
 

@@ -3,7 +3,7 @@
 #include <stdexcept>
 
 #include "app/invoke_key.hpp"
-#include "platform/permission_check.hpp"
+#include "commands/permission_check.hpp"
 #include "platform/web_view.hpp"
 
 namespace velmora::platform {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "app/context.hpp"
+#include "commands/command_dispatch.hpp"
+#include "commands/command_group.hpp"
 #include "platform/application.hpp"
-#include "platform/command_dispatch.hpp"
-#include "platform/command_group.hpp"
 
 namespace velmora::platform {
 

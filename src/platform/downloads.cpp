@@ -6,7 +6,7 @@
 #include <memory>
 #include <set>
 
-#include "platform/download_target.hpp"
+#include "commands/download_target.hpp"
 
 namespace velmora::platform {
 

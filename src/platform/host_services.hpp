@@ -3,7 +3,7 @@
 #include <QPointer>
 #include <QWidget>
 
-#include "platform/command_group.hpp"
+#include "commands/command_group.hpp"
 
 namespace velmora::platform {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/command_group.hpp"
+#include "commands/command_group.hpp"
 
 namespace velmora::plugins {
 

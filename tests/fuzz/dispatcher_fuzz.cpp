@@ -1,10 +1,10 @@
 // One request text through the bridge's record reading, the permission check and the groups
 // that touch neither files nor the desktop: every call is answered once or, with another key, never.
 #include "app/permissions.hpp"
+#include "commands/call_record.hpp"
+#include "commands/command_dispatch.hpp"
+#include "commands/permission_check.hpp"
 #include "fuzz_input.hpp"
-#include "platform/call_record.hpp"
-#include "platform/command_dispatch.hpp"
-#include "platform/permission_check.hpp"
 #include "plugins/dialog/dialog_group.hpp"
 #include "plugins/opener/opener_group.hpp"
 #include "plugins/path/path_group.hpp"

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/command_group.hpp"
+#include "commands/command_group.hpp"
 
 namespace velmora::plugins {
 

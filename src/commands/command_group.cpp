@@ -1,4 +1,4 @@
-#include "platform/command_group.hpp"
+#include "commands/command_group.hpp"
 
 namespace velmora::platform {
 

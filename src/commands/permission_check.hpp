@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/permissions.hpp"
-#include "platform/command_dispatch.hpp"
+#include "commands/command_dispatch.hpp"
 
 namespace velmora::platform {
 

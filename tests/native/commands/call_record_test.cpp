@@ -1,4 +1,4 @@
-#include "platform/call_record.hpp"
+#include "commands/call_record.hpp"
 
 #include <gtest/gtest.h>
 

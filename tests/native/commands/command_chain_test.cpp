@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "app/permissions.hpp"
-#include "platform/command_dispatch.hpp"
-#include "platform/permission_check.hpp"
+#include "commands/command_dispatch.hpp"
+#include "commands/permission_check.hpp"
 #include "plugins/dialog/dialog_group.hpp"
 #include "plugins/fs/fs_group.hpp"
 #include "plugins/opener/opener_group.hpp"

@@ -1,4 +1,4 @@
-#include "platform/call_body.hpp"
+#include "commands/call_body.hpp"
 
 #include <cmath>
 

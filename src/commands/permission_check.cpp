@@ -1,4 +1,4 @@
-#include "platform/permission_check.hpp"
+#include "commands/permission_check.hpp"
 
 #include <memory>
 

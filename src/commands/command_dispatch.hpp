@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/command_key.hpp"
-#include "platform/command_group.hpp"
+#include "commands/command_group.hpp"
 
 namespace velmora::platform {
 

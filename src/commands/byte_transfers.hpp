@@ -16,7 +16,7 @@
 #include <string>
 #include <variant>
 
-#include "platform/command_group.hpp"
+#include "commands/command_group.hpp"
 
 namespace velmora::platform {
 

@@ -1,4 +1,4 @@
-#include "platform/download_target.hpp"
+#include "commands/download_target.hpp"
 
 #include <string>
 

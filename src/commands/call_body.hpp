@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "platform/byte_transfers.hpp"
-#include "platform/call_record.hpp"
+#include "commands/byte_transfers.hpp"
+#include "commands/call_record.hpp"
 
 namespace velmora::platform {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/command_dispatch.hpp"
+#include "commands/command_dispatch.hpp"
 
 namespace velmora::platform {
 

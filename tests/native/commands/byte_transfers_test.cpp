@@ -1,4 +1,4 @@
-#include "platform/byte_transfers.hpp"
+#include "commands/byte_transfers.hpp"
 
 #include <gtest/gtest.h>
 

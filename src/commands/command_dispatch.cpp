@@ -1,4 +1,4 @@
-#include "platform/command_dispatch.hpp"
+#include "commands/command_dispatch.hpp"
 
 #include <cstdio>
 #include <exception>
