@@ -121,6 +121,19 @@ describe('the labels fit, in both languages', () => {
     await chooseFiles(photos(3));
     await page.click('[data-pane="sidebar"] .pane-foot .primary');
     await page.waitForFunction(() => document.querySelectorAll('.results .file-item').length === 3, null, { timeout: 60000 });
+    // The selected file gets a crop, drawn on the canvas, and a movable watermark, so the
+    // controls that only show for them are measured too.
+    await clickMode(1);
+    const stage = await (await page.waitForSelector('.image-box')).boundingBox();
+    await page.mouse.move(stage.x + stage.width * 0.1, stage.y + stage.height * 0.1);
+    await page.mouse.down();
+    await page.mouse.move(stage.x + stage.width * 0.5, stage.y + stage.height * 0.5, { steps: 6 });
+    await page.mouse.up();
+    await page.waitForSelector('.region-rect.crop');
+    await clickTab(2);
+    await page.click('[data-pane="sidebar"] .panel .field button');
+    await page.waitForSelector('.wm-handle');
+    await clickMode(0);
   });
 
   it('from 1181px up the five tabs stand on one row, whichever of them is active', async () => {
