@@ -76,7 +76,8 @@ describe('pixel stage in the pipeline', () => {
       const originals = prototypes.map((p) => [p.getImageData, p.putImageData]);
       prototypes.forEach((p, i) => {
         p.getImageData = function (...args) {
-          calls.getImageData++;
+          // A one-pixel read only runs the draws recorded so far; it reads no picture.
+          if (args[2] * args[3] > 1) calls.getImageData++;
           return originals[i][0].apply(this, args);
         };
         p.putImageData = function (...args) {
