@@ -1,10 +1,11 @@
+import { singleFileName } from '../engine/naming';
 import type { ProcessResult } from '../engine/types';
 import { openNativeDialog } from './native-host';
 import { joinPath, writeFile } from './native-fs';
 
-/** Whether `name` stands for one entry of a folder: no separator, no NUL, not "." or "..". */
+/** Whether `name` stands for one entry of a folder, by the same rule that the engine names by. */
 export function isSingleFileName(name: string): boolean {
-  return name !== '' && name !== '.' && name !== '..' && !/[/\\\0]/.test(name);
+  return singleFileName(name) === name;
 }
 
 /**

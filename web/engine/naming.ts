@@ -17,14 +17,35 @@ export function splitFileName(name: string): { stem: string; ext: string } {
   return { stem: name, ext: '' };
 }
 
-export function outputFileName(name: string, format: string): string {
-  return `${splitFileName(name).stem}.${extensionForFormat(format)}`;
+// Either system's path separator, NUL and the other control characters (C0, DEL and C1).
+const NOT_IN_A_NAME = /[/\\\u0000-\u001f\u007f-\u009f]/g;
+const STAND_IN = '_';
+
+const standIns = (text: string): string => STAND_IN.repeat(text.length);
+
+/**
+ * `name` as one entry of a folder, so a saved file, a download and a ZIP entry all land where the
+ * name says: separators and control characters become "_", and "", "." and ".." become "_" or "__".
+ */
+export function singleFileName(name: string): string {
+  const plain = name.replace(NOT_IN_A_NAME, STAND_IN);
+  if (plain === '') return STAND_IN;
+  return plain === '.' || plain === '..' ? standIns(plain) : plain;
 }
 
+export function outputFileName(name: string, format: string): string {
+  return singleFileName(`${splitFileName(name).stem}.${extensionForFormat(format)}`);
+}
+
+/** The renamed name, always one file name; a prefix's leading dots become "_", so it hides nothing. */
 export function applyRename(name: string, position: number, rule: RenameRule): string {
+  return singleFileName(renamed(name, position, rule));
+}
+
+function renamed(name: string, position: number, rule: RenameRule): string {
   const { stem, ext } = splitFileName(name);
   const tail = ext === '' ? '' : `.${ext}`;
-  const prefix = rule.prefix ?? '';
+  const prefix = (rule.prefix ?? '').replace(/^\.+/, standIns);
   switch (rule.mode) {
     case 'sequence': {
       const n = (rule.startIndex ?? 1) + position;

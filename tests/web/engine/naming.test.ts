@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import { applyRename, extensionForFormat, outputFileName, splitFileName } from '../../../web/engine/naming';
+import { isSingleFileName } from '../../../web/bridge/folder-save';
+import { applyRename, extensionForFormat, outputFileName, singleFileName, splitFileName } from '../../../web/engine/naming';
 import { normalizeOutputSpec, resolveQuality } from '../../../web/engine/output-spec';
 import type { RenameRule } from '../../../web/engine/types';
 
@@ -46,6 +47,50 @@ describe('applyRename', () => {
   it.each(cases)('%s at %i with %o gives %s', (name, position, rule, expected) =>
     expect(applyRename(name, position, rule)).toBe(expected),
   );
+});
+
+describe('every made name is one file name', () => {
+  // "_" stands in for each separator and control character, and for the dots of "." and "..".
+  const renames: [string, RenameRule, string][] = [
+    ['one.webp', { mode: 'prefix', prefix: '../' }, '___one.webp'],
+    ['one.webp', { mode: 'prefix', prefix: 'a/b-' }, 'a_b-one.webp'],
+    ['one.webp', { mode: 'suffix', suffix: '\\x' }, 'one_x.webp'],
+    ['one.webp', { mode: 'suffix', suffix: '/../x' }, 'one_.._x.webp'],
+    ['one.webp', { mode: 'sequence', prefix: '..\\' }, '___001.webp'],
+    ['one.webp', { mode: 'prefix', prefix: '.' }, '_one.webp'],
+    ['one.webp', { mode: 'prefix', prefix: '..x.' }, '__x.one.webp'],
+    ['one.webp', { mode: 'prefix', prefix: 'a\0b\tc\nd\u007fe\u0085f' }, 'a_b_c_d_e_fone.webp'],
+    ['.hidden.webp', { mode: 'prefix', prefix: '' }, '.hidden.webp'],
+    ['.hidden.webp', { mode: 'suffix', suffix: '-s' }, '.hidden-s.webp'],
+    ['照片.webp', { mode: 'prefix', prefix: '旅行 ' }, '旅行 照片.webp'],
+    ['..', { mode: 'keep' }, '__'],
+    ['', { mode: 'keep' }, '_'],
+  ];
+  it.each(renames)('%s renamed by %o is %s', (name, rule, expected) => {
+    const made = applyRename(name, 0, rule);
+    expect(made).toBe(expected);
+    expect(isSingleFileName(made)).toBe(true);
+  });
+
+  it.each([
+    ['a\\b.png', 'image/webp', 'a_b.webp'],
+    ['line\nbreak.jpg', 'image/png', 'line_break.png'],
+    ['tab\t.', 'image/jpeg', 'tab_.jpg'],
+  ])('outputFileName(%j, %s) = %s', (name, format, expected) => expect(outputFileName(name, format)).toBe(expected));
+
+  it.each([
+    ['', '_', false],
+    ['.', '_', false],
+    ['..', '__', false],
+    ['...', '...', true],
+    ['../x.png', '.._x.png', false],
+    ['C:\\x.png', 'C:_x.png', false],
+    ['a\0b', 'a_b', false],
+    ['plain.webp', 'plain.webp', true],
+  ])('singleFileName(%j) = %j; the save takes the name as it was: %s', (name, made, single) => {
+    expect(singleFileName(name)).toBe(made);
+    expect(isSingleFileName(name)).toBe(single);
+  });
 });
 
 describe('quality and output normalisation', () => {
