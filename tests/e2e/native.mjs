@@ -35,6 +35,15 @@ export async function waitForWindow(accept, deadlineMs = 30000) {
   return null;
 }
 
+/** Polls `check` until it gives something truthy, which it returns; fails after `ms`, naming `what`. */
+export async function until(check, what, ms = 60_000) {
+  for (const end = Date.now() + ms; Date.now() < end; await sleep(200)) {
+    const result = check();
+    if (result) return result;
+  }
+  throw new Error(`timed out waiting for ${what}`);
+}
+
 /** Types `folder` into the folder dialog titled `title` and confirms it. */
 export async function answerFolderDialog(title, folder) {
   const id = await waitForWindow((w) => w.title === title);

@@ -3,19 +3,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readdirSync } from 'node:fs';
+import { mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch, repoRoot } from './shell.mjs';
-import { answerFolderDialog } from './native.mjs';
+import { answerFolderDialog, until } from './native.mjs';
 import { clickOn, stepSelect, typeInto } from './pointer.mjs';
-
-const until = async (check, what, ms = 60_000) => {
-  for (const end = Date.now() + ms; Date.now() < end; await new Promise((r) => setTimeout(r, 200))) {
-    const result = check();
-    if (result) return result;
-  }
-  throw new Error(`timed out waiting for ${what}`);
-};
 
 /** Every file under `root`, as paths relative to it. */
 const filesUnder = (root) =>
@@ -66,7 +58,7 @@ test('a rename with path parts saves every result inside the chosen folder', { t
       await answerFolderDialog('选择保存位置', chosen);
       await until(() => readdirSync(chosen).length === 2, `the saved outputs of ${typed}`);
       assert.deepEqual(filesUnder(outRoot), expected.map((name) => join(`chosen-${index + 1}`, name)), 'nothing lands beside or above the chosen folder');
-      execFileSync('rm', ['-r', chosen]);
+      rmSync(chosen, { recursive: true });
     }
     await page.screenshot({ path: join(repoRoot, 'build', 'e2e', 'result-names.png') });
   } finally {

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch, repoRoot } from './shell.mjs';
-import { answerFolderDialog } from './native.mjs';
+import { answerFolderDialog, until } from './native.mjs';
 import { clickOn, stepSelect, typeInto } from './pointer.mjs';
 
 /** 1600×1200 JPEGs, black in the top-left quarter and orange elsewhere, with EXIF and GPS. */
@@ -21,13 +21,6 @@ function photos(dir, names) {
 }
 
 const value = (page, id) => page.evaluate((id) => document.getElementById(id).value, id);
-const until = async (check, what, ms = 60_000) => {
-  for (const end = Date.now() + ms; Date.now() < end; await new Promise((r) => setTimeout(r, 200))) {
-    const result = check();
-    if (result) return result;
-  }
-  throw new Error(`timed out waiting for ${what}`);
-};
 const maxSaturation = (path) => Number(execFileSync('convert', [path, '-colorspace', 'HSL', '-channel', 'G', '-separate', '+channel', '-format', '%[fx:maxima]', 'info:'], { encoding: 'utf8' }));
 const regionMean = (path, geometry) => Number(execFileSync('convert', [path, '-crop', geometry, '+repage', '-colorspace', 'Gray', '-format', '%[fx:mean]', 'info:'], { encoding: 'utf8' }));
 
