@@ -9,6 +9,7 @@
 
 #include "assets/serving.hpp"
 #include "support/command_output.hpp"
+#include "temp_folder.hpp"
 
 namespace {
 
@@ -58,8 +59,8 @@ TEST(EmbeddedTable, ScriptHashesAreTheSha256OfTheThreeScripts) {
 }
 
 TEST(EmbeddedTable, TheGeneratorWritesTheSameSourceForTheSameFolder) {
-  const fs::path out = fs::temp_directory_path() / "velmora-embed-test";
-  fs::create_directories(out);
+  const velmora::testing::TempFolder folder;
+  const fs::path& out = folder.path();
   for (const char* name : {"a.cpp", "b.cpp"}) {
     ASSERT_EQ(std::system((std::string(EMBED_ASSETS_TOOL) + " " + (sourceDir / "dist").string() + " " +
                            (out / name).string())
@@ -67,7 +68,6 @@ TEST(EmbeddedTable, TheGeneratorWritesTheSameSourceForTheSameFolder) {
               0);
   }
   EXPECT_EQ(readFile(out / "a.cpp"), readFile(out / "b.cpp"));
-  fs::remove_all(out);
 }
 
 TEST(EmbeddedTable, ServesThePageItsIconAndItsScriptsWithTheirTypes) {

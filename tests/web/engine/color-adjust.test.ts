@@ -107,7 +107,5 @@ describe('large images', () => {
       const firstDifference = pixels.findIndex((value, i) => value !== expected[i]);
       expect(firstDifference).toBe(-1);
     },
-    // 75,000 one-pixel references: seconds on a loaded machine.
-    30_000,
   );
 });
