@@ -20,6 +20,8 @@ namespace {
 using nlohmann::json;
 using velmora::plugins::Bytes;
 using velmora::plugins::CommandFailure;
+using velmora::testing::encoded;
+using velmora::testing::namesIn;
 using velmora::testing::readText;
 using velmora::testing::TempFolder;
 using velmora::testing::writeText;
@@ -34,19 +36,6 @@ std::string failureOf(Run run) {
     return error.what();
   }
   return "";
-}
-
-std::string encoded(const std::filesystem::path& path) {
-  std::string text;
-  for (const unsigned char c : path.string()) {
-    if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_') {
-      text += static_cast<char>(c);
-    } else {
-      constexpr char hex[] = "0123456789ABCDEF";
-      text += {'%', hex[c >> 4], hex[c & 15]};
-    }
-  }
-  return text;
 }
 
 void write(const velmora::platform::CommandPayload& body, const velmora::plugins::Headers& headers) {
@@ -201,15 +190,6 @@ struct SocketFile {
   }
   ~SocketFile() { ::close(fd); }
 };
-
-// The names a folder holds, sorted.
-std::vector<std::string> namesIn(const std::filesystem::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
-}
 
 TEST(ReadFile, RefusesEverythingButRegularFilesWithoutBlocking) {
   const TempFolder folder;

@@ -18,6 +18,8 @@
 namespace {
 
 using velmora::plugins::Bytes;
+using velmora::testing::encoded;
+using velmora::testing::namesIn;
 using velmora::testing::readText;
 using velmora::testing::TempFolder;
 using velmora::testing::writeText;
@@ -27,13 +29,7 @@ const velmora::app::Scope fsScope = velmora::app::buildCommandPermissions().glob
 
 // The page's save of one file: raw bytes, the URL-encoded path header, no options.
 void save(const fs::path& file, const Bytes& bytes) {
-  std::string encoded;
-  for (const unsigned char c : file.string()) {
-    constexpr char hex[] = "0123456789ABCDEF";
-    encoded += std::isalnum(c) || c == '/' ? std::string(1, static_cast<char>(c))
-                                           : std::string{'%', hex[c >> 4], hex[c & 15]};
-  }
-  velmora::plugins::writeFileCommand(velmora::platform::RawBody{bytes}, {{"path", encoded}}, fsScope);
+  velmora::plugins::writeFileCommand(velmora::platform::RawBody{bytes}, {{"path", encoded(file)}}, fsScope);
 }
 
 std::string failureOfSave(const fs::path& file) {
@@ -43,13 +39,6 @@ std::string failureOfSave(const fs::path& file) {
     return error.what();
   }
   return "";
-}
-
-std::vector<std::string> namesIn(const fs::path& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 TEST(SaveFolder, RefusesAChosenFolderSwappedForALink) {
