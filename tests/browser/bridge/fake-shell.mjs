@@ -26,7 +26,7 @@ export async function attachFakeShell(page) {
       case 'plugin:fs|write_file': {
         const path = decodeURIComponent(options.headers.path);
         if (shell.failingWrites.has(path)) return { error: `failed to write bytes to file at path: ${path} with error: No space left on device` };
-        writeFileSync(decodeURIComponent(options.headers.path), Buffer.from(body.bytes, 'base64'));
+        writeFileSync(path, Buffer.from(body.bytes, 'base64'));
         return { value: null };
       }
       default:
