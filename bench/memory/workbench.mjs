@@ -12,7 +12,7 @@ import { mib } from '../process-memory.mjs';
 import { hugePngs, whitePngs, workDir } from './inputs.mjs';
 import { hugeJourney, programSampler } from './journey.mjs';
 
-// Arguments: "journey" or "stitch" (both by default), `--program PATH` for another build, and
+// Arguments: "journey" or "stitch" (both by default), `--program PATH` for another build,
 // `--source DIR` for the stitch job of another checkout's page code (its web/ folder under DIR).
 const args = process.argv.slice(2);
 const option = (name) => {
@@ -20,6 +20,9 @@ const option = (name) => {
   return at === -1 ? undefined : args.splice(at, 2)[1];
 };
 const program = option('--program');
+// `--hide-thumbnails`: the rail's thumbnails hidden (so never decoded), to show what the rest costs.
+const hideThumbnails = args.includes('--hide-thumbnails');
+if (hideThumbnails) args.splice(args.indexOf('--hide-thumbnails'), 1);
 const sourceArgument = option('--source');
 const source = sourceArgument === undefined ? undefined : resolve(sourceArgument);
 const which = args[0] ? [args[0]] : ['journey', 'stitch'];
@@ -47,10 +50,11 @@ async function withProgram(body) {
 
 async function journey() {
   const paths = hugePngs();
-  console.log(`journey: four 16000×16000 white PNGs (${(execFileSync('stat', ['-c', '%s', paths[0]], { encoding: 'utf8' }) / 1024).toFixed(0)} KB each) queued, first shown and previewed, JPG, run`);
+  console.log(`journey${hideThumbnails ? ' (thumbnails hidden)' : ''}: four 16000×16000 white PNGs (${(execFileSync('stat', ['-c', '%s', paths[0]], { encoding: 'utf8' }) / 1024).toFixed(0)} KB each) queued, first shown and previewed, JPG, run`);
   await withProgram(async (app) => {
     const sampler = programSampler(app.child.pid);
     await app.page.waitForFunction(() => document.querySelector('.dropzone') !== null, null, { polling: 200 });
+    if (hideThumbnails) await app.page.addStyleTag({ content: '.file-thumb { display: none !important; }' });
     const idle = sampler.peak();
     const { steps, report } = await hugeJourney(app.page, paths, sampler);
     const peak = sampler.stop();

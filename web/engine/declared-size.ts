@@ -47,11 +47,14 @@ function webpSize(head: Uint8Array): PixelSize | undefined {
 const isStartOfFrame = (marker: number): boolean =>
   marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc;
 
-/** Whether an EXIF block (the APP1 segment's body at `at`) turns the picture a quarter (orientations 5 to 8). */
-async function exifQuarterTurn(read: ReadBytes, at: number, length: number): Promise<boolean> {
-  if (length < 14) return false;
+/**
+ * Whether an EXIF block (the APP1 segment's body at `at`) turns the picture a quarter
+ * (orientations 5 to 8); undefined for an APP1 segment that is not EXIF (XMP, say).
+ */
+async function exifQuarterTurn(read: ReadBytes, at: number, length: number): Promise<boolean | undefined> {
+  if (length < 14) return undefined;
   const head = await read(at, 14);
-  if (text(head, 0, 6) !== 'Exif\0\0') return false;
+  if (text(head, 0, 6) !== 'Exif\0\0') return undefined;
   const little = text(head, 6, 8) === 'II';
   const u16 = (b: Uint8Array, i: number) => (little ? uint16le(b, i) : uint16be(b, i));
   const u32 = (b: Uint8Array, i: number) => (little ? (uint16le(b, i) | (uint16le(b, i + 2) << 16)) >>> 0 : uint32be(b, i));
@@ -67,12 +70,13 @@ async function exifQuarterTurn(read: ReadBytes, at: number, length: number): Pro
 }
 
 /**
- * Walks the JPEG segments (a large EXIF block is skipped, not read) to the first frame header;
- * `quarterTurn` tells whether EXIF turns the picture upright by a quarter.
+ * Walks the JPEG segments (a large EXIF block is skipped, not read) to the first frame header.
+ * With `orientation`, the first EXIF block's head is read too: `quarterTurn` tells whether it
+ * turns the picture upright by a quarter.
  */
-async function jpegSize(file: Blob, read: ReadBytes): Promise<(PixelSize & { quarterTurn: boolean }) | undefined> {
+async function jpegSize(file: Blob, read: ReadBytes, orientation: boolean): Promise<(PixelSize & { quarterTurn: boolean }) | undefined> {
   let offset = 2;
-  let quarterTurn = false;
+  let quarterTurn: boolean | undefined = orientation ? undefined : false;
   while (offset + 9 <= file.size) {
     const segment = await read(offset, 9);
     if (segment[0] !== 0xff) return undefined;
@@ -81,9 +85,9 @@ async function jpegSize(file: Blob, read: ReadBytes): Promise<(PixelSize & { qua
       offset += 1;
       continue;
     }
-    if (isStartOfFrame(marker)) return { width: uint16be(segment, 7), height: uint16be(segment, 5), quarterTurn };
+    if (isStartOfFrame(marker)) return { width: uint16be(segment, 7), height: uint16be(segment, 5), quarterTurn: quarterTurn ?? false };
     const standalone = marker === 0x01 || (marker >= 0xd0 && marker <= 0xd8);
-    if (marker === 0xe1) quarterTurn ||= await exifQuarterTurn(read, offset + 4, uint16be(segment, 2) - 2);
+    if (marker === 0xe1 && quarterTurn === undefined) quarterTurn = await exifQuarterTurn(read, offset + 4, uint16be(segment, 2) - 2);
     offset += standalone ? 2 : 2 + uint16be(segment, 2);
   }
   return undefined;
@@ -97,7 +101,7 @@ export async function declaredSize(file: Blob): Promise<PixelSize | undefined> {
   if (head[0] === 0x89 && text(head, 1, 4) === 'PNG' && text(head, 12, 16) === 'IHDR')
     return { width: uint32be(head, 16), height: uint32be(head, 20) };
   if (head[0] === 0xff && head[1] === 0xd8) {
-    const jpeg = await jpegSize(file, read);
+    const jpeg = await jpegSize(file, read, false);
     return jpeg === undefined ? undefined : { width: jpeg.width, height: jpeg.height };
   }
   if (text(head, 0, 4) === 'GIF8') return { width: uint16le(head, 6), height: uint16le(head, 8) };
@@ -114,7 +118,7 @@ export async function declaredUprightSize(file: Blob): Promise<PixelSize | undef
   const read = windowedReader(file);
   const head = await read(0, 2);
   if (head[0] === 0xff && head[1] === 0xd8) {
-    const jpeg = await jpegSize(file, read);
+    const jpeg = await jpegSize(file, read, true);
     if (jpeg === undefined) return undefined;
     return jpeg.quarterTurn ? { width: jpeg.height, height: jpeg.width } : { width: jpeg.width, height: jpeg.height };
   }

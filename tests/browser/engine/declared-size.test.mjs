@@ -104,4 +104,38 @@ describe('an image no canvas could hold', () => {
     assert.match(out.result, /^图片尺寸 30000×30000 超出画布上限/);
     assert.equal(out.decodes, 0);
   });
+
+  it('gives the size upright as the engine decodes it, for each EXIF orientation and byte order', async () => {
+    const cases = [];
+    for (const [order, flag] of [
+      ['big-endian', 'MM'],
+      ['little-endian', 'II'],
+    ]) {
+      for (const orientation of [1, 3, 5, 6, 7, 8]) {
+        const path = made(`o${orientation}-${flag}.jpg`, 'convert', '-size', '40x16', 'plasma:', '-quality', '90');
+        execFileSync('exiftool', ['-q', '-overwrite_original', `-ExifByteOrder=${flag === 'II' ? 'Little-endian' : 'Big-endian'}`, `-Orientation#=${orientation}`, '-Make=Velmora Test', path]);
+        cases.push([`${order} orientation ${orientation}`, readFileSync(path).toString('base64')]);
+      }
+    }
+    cases.push(['png', readFileSync(made('u.png', 'convert', '-size', '40x16', 'xc:red')).toString('base64')]);
+    const out = await harness.page.evaluate(async (cases) => {
+      const { declaredUprightSize } = await import('/web/engine/declared-size.ts');
+      const { decodeImage } = await import('/web/engine/decode.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const rows = [];
+      for (const [title, base64] of cases) {
+        const file = tools.fileFromBase64(base64, title, '');
+        const size = await declaredUprightSize(file);
+        const bitmap = await decodeImage(file);
+        rows.push([title, [size.width, size.height], [bitmap.width, bitmap.height]]);
+        bitmap.close();
+      }
+      return rows;
+    }, cases);
+    for (const [title, declared, decoded] of out) assert.deepEqual(declared, decoded, title);
+    assert.deepEqual(
+      out.map(([, declared]) => declared.join('×')),
+      ['40×16', '40×16', '16×40', '16×40', '16×40', '16×40', '40×16', '40×16', '16×40', '16×40', '16×40', '16×40', '40×16'],
+    );
+  });
 });
