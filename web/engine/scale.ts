@@ -1,4 +1,4 @@
-import { createSurface, getContext2D, type ImageSource, type Surface } from './surface';
+import { createSurface, getContext2D, releaseSurface, type ImageSource, type Surface } from './surface';
 
 function draw(source: ImageSource, target: Surface, quality: ImageSmoothingQuality, alpha = 1, operation: GlobalCompositeOperation = 'source-over'): void {
   const context = getContext2D(target);
@@ -60,6 +60,8 @@ export function scaledCopy(source: ImageSource, width: number, height: number): 
         from.height / height >= HALVE_FROM ? Math.ceil(from.height / 2) : from.height,
       );
       draw(from, half, 'medium');
+      // A step drawn into the next is given back now, not at a later collection.
+      if (from !== source) releaseSurface(from as Surface);
       from = half;
     }
     // Mip level λ − 0.5 between 0 and 1: the two nearest levels, in premultiplied sums ("lighter"),
@@ -67,6 +69,7 @@ export function scaledCopy(source: ImageSource, width: number, height: number): 
     const mix = Math.min(1, Math.max(0, Math.log2(ratio()) - 0.5));
     draw(from, surface, 'low', 1 - mix);
     if (mix > 0) draw(from, surface, 'medium', mix, 'lighter');
+    if (from !== source) releaseSurface(from as Surface);
   }
   getContext2D(surface).imageSmoothingQuality = 'high';
   return surface;

@@ -5,7 +5,7 @@ import { renderIco } from '../engine/ico';
 import { applyRename, outputFileName } from '../engine/naming';
 import { assertCanvasFits } from '../engine/output-limits';
 import { normalizeOutputSpec } from '../engine/output-spec';
-import { releaseSurface, runRecordedDraws } from '../engine/surface';
+import { releaseSurface, type Surface } from '../engine/surface';
 import { applyCrop, applyTransform } from '../engine/transform';
 import type { ProcessOptions, ProcessResult } from '../engine/types';
 import { drawWatermark } from '../engine/watermark';
@@ -25,14 +25,21 @@ export async function processFile(file: InputFile, options: ProcessOptions, inde
   const declared = await declaredSize(file);
   if (declared !== undefined) assertCanvasFits(declared.width, declared.height);
   const bitmap = await decodeImage(file);
+  // Every surface made here, given back when the call ends: an idle worker may not collect its
+  // garbage for a long time, and each of a large picture's surfaces is as large as its frame.
+  const made: Surface[] = [];
+  const track = (surface: Surface): Surface => {
+    made.push(surface);
+    return surface;
+  };
   try {
     const cropped = applyCrop(bitmap, options.crop);
-    const turned = applyTransform(cropped, options.transform);
-    // Frames not read again go now: a large one would otherwise stay beside every later stage.
-    runRecordedDraws(turned);
+    const turned = track(applyTransform(cropped, options.transform));
+    // Frames not read again go as soon as the engine has drawn them (at the next read of `turned`),
+    // not at a later collection: a large one would otherwise stay beside every later stage.
     bitmap.close();
     if (!(cropped instanceof ImageBitmap)) releaseSurface(cropped);
-    const surface = resizeStage(turned, output);
+    const surface = track(resizeStage(turned, output));
     if (surface !== turned) releaseSurface(turned);
     applyPixelStage(surface, options);
     if (options.watermark !== undefined) await drawWatermark(surface, options.watermark);
@@ -53,5 +60,6 @@ export async function processFile(file: InputFile, options: ProcessOptions, inde
     };
   } finally {
     bitmap.close();
+    made.forEach(releaseSurface);
   }
 }

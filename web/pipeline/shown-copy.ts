@@ -1,6 +1,6 @@
 import { declaredUprightSize } from '../engine/declared-size';
 import { decodeImage } from '../engine/decode';
-import { encodeSurface, createSurface, getContext2D } from '../engine/surface';
+import { createSurface, encodeSurface, getContext2D, releaseSurface } from '../engine/surface';
 import { sharedPixelBudget, withinBudget, type PixelBudget } from './pixel-budget';
 
 /** Pictures up to this many pixels are shown as they are: one costs the page no more than a photo. */
@@ -29,8 +29,12 @@ export async function shownCopy(picture: Blob, budget: PixelBudget = sharedPixel
     const bitmap = await decodeImage(picture, { resizeWidth, resizeQuality: 'medium' });
     try {
       const surface = createSurface(bitmap.width, bitmap.height);
-      getContext2D(surface).drawImage(bitmap, 0, 0);
-      return { blob: await encodeSurface(surface, 'image/png', 1), copyOfWidth: size.width };
+      try {
+        getContext2D(surface).drawImage(bitmap, 0, 0);
+        return { blob: await encodeSurface(surface, 'image/png', 1), copyOfWidth: size.width };
+      } finally {
+        releaseSurface(surface);
+      }
     } finally {
       bitmap.close();
     }

@@ -5,7 +5,7 @@ import { outputFileName } from '../engine/naming';
 import { assertCanvasFits, assertEncoderFits } from '../engine/output-limits';
 import { normalizeOutputSpec } from '../engine/output-spec';
 import { STITCH_EMPTY_MESSAGE, stitchLayout } from '../engine/stitch-layout';
-import { createSurface, getContext2D, runRecordedDraws, type Surface } from '../engine/surface';
+import { createSurface, getContext2D, releaseSurface, runRecordedDraws, type Surface } from '../engine/surface';
 import type { ImageSize, ProcessResult, StitchLayout, StitchOptions } from '../engine/types';
 import { filePixels, sharedPixelBudget, withinBudget, type PixelBudget } from './pixel-budget';
 import type { InputFile } from './process-file';
@@ -71,9 +71,13 @@ export async function stitchImages(files: readonly InputFile[], options: StitchO
       const context = getContext2D(surface);
       context.fillStyle = options.background;
       context.fillRect(0, 0, width, height);
-      const misplanned = await drawInputs(files, sizes, layout, surface);
-      if (misplanned !== undefined) return misplanned;
-      return { blob: await encodeOutput(surface, output, { flattenInPlace: true }) };
+      try {
+        const misplanned = await drawInputs(files, sizes, layout, surface);
+        if (misplanned !== undefined) return misplanned;
+        return { blob: await encodeOutput(surface, output, { flattenInPlace: true }) };
+      } finally {
+        releaseSurface(surface);
+      }
     });
     if ('index' in outcome) {
       sizes[outcome.index] = outcome.size;
