@@ -78,15 +78,16 @@ async function previewShown(page, timeout) {
 
 /**
  * The journey, with a sampler already running: returns the peak at each step, the report's
- * title and its errors, and the seconds each step took. With `jpegFirst` JPG is picked before
+ * title and its errors, and the seconds each step took (each also given to `onStep` as it ends). With `jpegFirst` JPG is picked before
  * the files are queued, so the one preview is a JPEG's (a WebP of that size takes minutes).
  */
-export async function hugeJourney(page, paths, sampler, { timeout = 1_800_000, jpegFirst = false } = {}) {
+export async function hugeJourney(page, paths, sampler, { timeout = 1_800_000, jpegFirst = false, onStep } = {}) {
   const steps = [];
   const step = async (label, action) => {
     const started = Date.now();
     await action();
     steps.push({ label, seconds: (Date.now() - started) / 1000, peak: sampler.peak() });
+    onStep?.(steps.at(-1));
   };
   const pickJpeg = async () => {
     await clickOn(page, '[data-pane="sidebar"] button', 'JPG');

@@ -27,10 +27,10 @@ describe('memory of the real program with four 16000×16000 pictures', () => {
     const paths = hugePngs();
     const sampler = programSampler(app.child.pid);
     await app.page.waitForFunction(() => document.querySelector('.dropzone') !== null, null, { polling: 200 });
-    const { steps, report } = await hugeJourney(app.page, paths, sampler, { timeout: 900_000, jpegFirst: true });
-    const peak = sampler.stop();
     const gb = (kib) => ((kib * 1024) / 1e9).toFixed(2);
-    for (const { label, seconds, peak: so } of steps) console.log(`${label}: ${seconds.toFixed(1)} s, peak so far ${gb(so.totalKiB)} GB`);
+    const onStep = ({ label, seconds, peak: so }) => console.log(`${label}: ${seconds.toFixed(1)} s, peak so far ${gb(so.totalKiB)} GB`);
+    const { report } = await hugeJourney(app.page, paths, sampler, { timeout: 900_000, jpegFirst: true, onStep });
+    const peak = sampler.stop();
     assert.equal(report.title, '处理结果(4 张成功)');
     assert.deepEqual(report.errors, []);
     assert.equal(report.rows.filter((row) => row.includes('.jpg16000×16000')).length, 4, JSON.stringify(report.rows));
