@@ -1,6 +1,11 @@
 #include "commands/byte_transfers.hpp"
 
 #include <algorithm>
+#include <cstdint>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 namespace velmora::platform {
 
@@ -8,6 +13,26 @@ namespace {
 
 std::string limitError(const char* what, std::uint64_t limit) {
   return std::string("invalid call: ") + what + " may hold at most " + std::to_string(limit) + " bytes";
+}
+
+// A body of hundreds of MiB is all fresh memory, and on small pages its page faults cost more
+// than the bytes' whole way through the channel; huge pages cost a fraction of that.
+void adviseHugePages([[maybe_unused]] std::uint8_t* data, [[maybe_unused]] std::size_t size) {
+#ifdef __linux__
+  constexpr std::uintptr_t huge = std::uintptr_t{2} << 20;
+  const std::uintptr_t from = (reinterpret_cast<std::uintptr_t>(data) + huge - 1) & ~(huge - 1);
+  const std::uintptr_t to = (reinterpret_cast<std::uintptr_t>(data) + size) & ~(huge - 1);
+  if (to > from) ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#endif
+}
+
+// `bytes` moved into room for `capacity`, advised before the first byte touches it.
+Bytes grown(const Bytes& bytes, std::size_t capacity) {
+  Bytes larger;
+  larger.reserve(capacity);
+  adviseHugePages(larger.data(), capacity);
+  larger.insert(larger.end(), bytes.begin(), bytes.end());
+  return larger;
 }
 
 }  // namespace
@@ -55,12 +80,12 @@ std::optional<std::string> ByteTransfers::append(std::int64_t id, std::uint64_t 
     dropBody(body);
     return limitError("the bodies in transfer", limits_.heldBodyBytes) + " in all";
   }
-  // Grows with the bytes that came, never past the declared total, so an honest body ends
-  // with no spare room and a false total costs nothing.
+  // Grows with the bytes that came (room for at most four times as many, never past the declared
+  // total), so an honest body ends with no spare room and a false total costs nothing.
   const std::size_t needed = bytes.size() + part.size();
   if (needed > bytes.capacity())
-    bytes.reserve(
-        static_cast<std::size_t>(std::min<std::uint64_t>(total, std::max(needed, 2 * bytes.size()))));
+    bytes = grown(
+        bytes, static_cast<std::size_t>(std::min<std::uint64_t>(total, std::max(needed, 4 * bytes.size()))));
   bytes.insert(bytes.end(), part.begin(), part.end());
   heldBodyBytes_ += part.size();
   body->second.touched = now_();

@@ -109,8 +109,10 @@ constexpr const char* pageSide = R"JS(
   // channel works on one while the shell takes the other; the next part is read meanwhile.
   const sendParts = async (host, id, body) => {
     const inFlight = [];
+    let next = partOf(body, 0);
     for (let from = 0; from < body.size; from += partSize) {
-      const part = await partOf(body, from);
+      const part = await next;
+      next = from + partSize < body.size ? partOf(body, from + partSize) : null;
       inFlight.push(sendPart(host, id, body.size, part));
       if (inFlight.length === 2) {
         const reply = await inFlight.shift();
