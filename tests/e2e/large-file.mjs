@@ -34,9 +34,10 @@ export function sha256Of(path) {
 
 /**
  * Imports a folder holding one file "big.png" of `bytes` random bytes, then saves the imported
- * file into another folder, through the page's own folder actions and the system dialogs.
+ * file into another folder, through the page's own folder actions and the system dialogs. Each
+ * step is timed from its dialog's answer; `keep` leaves the imported file in `window.kept`.
  */
-export async function importAndSave(app, root, bytes) {
+export async function importAndSave(app, root, bytes, { keep = false } = {}) {
   const source = join(root, 'import');
   const target = join(root, 'saved');
   mkdirSync(source, { recursive: true });
@@ -51,14 +52,22 @@ export async function importAndSave(app, root, bytes) {
     });
   });
   await answerFolderDialog('选择图片文件夹', source);
+  let answered = performance.now();
   const imported = await app.page.evaluate(() => window.importDone);
+  const importSeconds = (performance.now() - answered) / 1000;
 
   await app.page.evaluate(() => {
     const results = window.imported.map((file) => ({ name: file.name, blob: file }));
     window.saveDone = window.nativeHandlers.saveAllResults(results);
   });
   await answerFolderDialog('选择保存位置', target);
+  answered = performance.now();
   const outcome = await app.page.evaluate(() => window.saveDone);
-  await app.page.evaluate(() => delete window.imported);
-  return { imported, outcome, source, target, digest, savedDigest: await sha256Of(join(target, 'big.png')).catch(() => null) };
+  const saveSeconds = (performance.now() - answered) / 1000;
+  await app.page.evaluate((keep) => {
+    if (keep) window.kept = window.imported[0];
+    delete window.imported;
+  }, keep);
+  const savedDigest = await sha256Of(join(target, 'big.png')).catch(() => null);
+  return { imported, outcome, source, target, digest, savedDigest, importSeconds, saveSeconds };
 }
