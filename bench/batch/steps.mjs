@@ -1,26 +1,10 @@
 // Per-step medians inside the real program: the batch's photos through bench-only workers that
 // run the pipeline's own stages (bench/batch/step-worker.mjs), as many at a time as the batch
 // runs, each stage timed, beside the hand-over of the file to a worker and of the result back.
-import { build } from 'vite';
-import { join } from 'node:path';
-import { repoRoot } from '../../tests/browser/harness.mjs';
+import { bundledScript } from '../script-bundle.mjs';
 import { addDiskFiles } from '../../tests/support/file-input.mjs';
 
 const STEPS = ['handover', 'header', 'decode', 'copy', 'resize', 'encode', 'reply'];
-
-async function stepWorkerScript() {
-  const [out] = await build({
-    configFile: false,
-    logLevel: 'silent',
-    build: {
-      write: false,
-      minify: false,
-      target: 'chrome102',
-      lib: { entry: join(repoRoot, 'bench/batch/step-worker.mjs'), formats: ['iife'], name: 'velmoraSteps' },
-    },
-  });
-  return out.output[0].code;
-}
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -33,7 +17,7 @@ const median = (values) => {
  * and returns per output the median ms of each step, of one file in all, and the run's wall time.
  */
 export async function pipelineSteps(page, photos, outputs, parallel) {
-  const script = await stepWorkerScript();
+  const script = await bundledScript('bench/batch/step-worker.mjs', 'velmoraSteps');
   await addDiskFiles(page, 'bench-steps', photos);
   const rows = [];
   for (const output of outputs) {
