@@ -6,6 +6,7 @@ import { freshHome, launch } from '../../tests/e2e/shell.mjs';
 import { clickOn } from '../../tests/e2e/pointer.mjs';
 import { addDiskFiles, setDiskFiles } from '../../tests/support/file-input.mjs';
 import { memorySampler } from './memory.mjs';
+import { bundledScript } from '../script-bundle.mjs';
 
 const sidebar = '[data-pane="sidebar"]';
 const formatButtons = { 'image/webp': 'WebP', 'image/jpeg': 'JPG', 'image/png': 'PNG' };
@@ -131,9 +132,12 @@ export async function openChromium({ distDir } = {}) {
  * the conversion once used) and the pipeline's decode of the PNG. Best of `runs`.
  */
 export async function heicSteps(page, runs = 3) {
+  // The converter's writer is bundled into its module; the same source, loaded as a script here.
+  await page.addScriptTag({ content: await bundledScript('web/pipeline/png-encode.ts', 'velmoraPng') });
   return page.evaluate(async (runs) => {
     const file = document.getElementById('bench-heic').files[0];
-    const { heicToPng, encodePng } = await import('./assets/heic-converter.js');
+    const { heicToPng } = await import('./assets/heic-converter.js');
+    const { encodePng } = globalThis.velmoraPng;
     const limits = { workers: 1 };
     const best = async (step) => {
       let ms = Infinity;

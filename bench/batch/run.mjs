@@ -108,15 +108,22 @@ try {
     rows.push({ format, kept, loads });
     console.log(`  ${format.label}: ${format.rounds} rounds done, load average ${load()}`);
   }
+  // The extra splits come last; one that fails loses none of the figures above.
+  const extra = async (label, measure) => {
+    try {
+      const out = await measure();
+      console.log(`  ${label} done, load average ${load()}`);
+      return out;
+    } catch (error) {
+      console.log(`  ${label} failed: ${error.message}`);
+      return undefined;
+    }
+  };
   if (args.steps) {
     const outputs = formats.filter((f) => !f.heic).map((f) => ({ format: f.mime, quality: QUALITY / 100, maxEdge: EDGE }));
-    pipeline = await pipelineSteps(program.page, photos, outputs, PARALLEL);
-    console.log(`  pipeline steps done, load average ${load()}`);
+    pipeline = await extra('pipeline steps', () => pipelineSteps(program.page, photos, outputs, PARALLEL));
   }
-  if (heics.length > 0) {
-    steps = await heicSteps(program.page);
-    console.log(`  HEIC steps done, load average ${load()}`);
-  }
+  if (heics.length > 0) steps = await extra('HEIC steps', () => heicSteps(program.page));
 } finally {
   await program.close();
   await chromium.close();

@@ -200,6 +200,3 @@ export function heicToPng(file: Blob, limits: ConverterLimits = { workers: 1 }):
 }
 
 if (insideWorker) serveConversions();
-
-// The PNG writer alone, so a benchmark can time it apart from the decode.
-export { encodePng } from './png-encode';
