@@ -1,6 +1,5 @@
 // A bench-only worker: one file through the pipeline's own stages (the engine's modules, as the
-// real worker runs them), each stage timed. Times are absolute (timeOrigin + now), so the page
-// can set them beside its own.
+// real worker runs them), each stage timed on the worker's own clock.
 import { declaredSize } from '../../web/engine/declared-size';
 import { decodeImage } from '../../web/engine/decode';
 import { encodeOutput } from '../../web/engine/encode';
@@ -9,7 +8,7 @@ import { releaseSurface, runRecordedDraws } from '../../web/engine/surface';
 import { applyCrop, applyTransform } from '../../web/engine/transform';
 import { resizeStage } from '../../web/pipeline/resize-stage';
 
-const now = () => performance.timeOrigin + performance.now();
+const now = () => performance.now();
 
 self.onmessage = async (event) => {
   const { id, file, output } = event.data;

@@ -1,10 +1,10 @@
 // Per-step medians inside the real program: the batch's photos through bench-only workers that
 // run the pipeline's own stages (bench/batch/step-worker.mjs), as many at a time as the batch
-// runs, each stage timed, beside the hand-over of the file to a worker and of the result back.
+// runs, each stage timed, beside the passing of the file to a worker and of the result back.
 import { bundledScript } from '../script-bundle.mjs';
 import { addDiskFiles } from '../../tests/support/file-input.mjs';
 
-const STEPS = ['handover', 'header', 'decode', 'copy', 'resize', 'encode', 'reply'];
+const STEPS = ['header', 'decode', 'copy', 'resize', 'encode', 'passing'];
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -43,14 +43,15 @@ export async function pipelineSteps(page, photos, outputs, parallel) {
                 });
                 const received = now();
                 const at = Object.fromEntries(reply.marks);
+                // A worker's clock has its own origin, so the hand-over and the reply are timed as one:
+                // the file's time on the page less its time inside the worker.
                 timings.push({
-                  handover: at.start - sent,
                   header: at.header - at.start,
                   decode: at.decode - at.header,
                   copy: at.copy - at.decode,
                   resize: at.resize - at.copy,
                   encode: at.encode - at.resize,
-                  reply: received - at.encode,
+                  passing: received - sent - (at.encode - at.start),
                   file: received - sent,
                 });
               }
