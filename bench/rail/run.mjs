@@ -176,7 +176,7 @@ async function inChromium(photos) {
 
 async function inProgram(photos) {
   const home = freshHome();
-  const app = await launch(home);
+  const app = await launch(home, program === undefined ? {} : { program });
   try {
     await app.page.waitForFunction(() => document.querySelector('.dropzone') !== null);
     return await measure(app.page, [app.child.pid], async () => {
@@ -192,12 +192,23 @@ async function inProgram(photos) {
 const log = (text) => console.error(`  ${new Date().toISOString().slice(11, 19)} ${text}`);
 const ms = (value) => `${value.toFixed(0)} ms`;
 
+// `--program PATH` measures another build of the program; `--only program` leaves headless Chromium out.
+const argument = (name) => {
+  const at = process.argv.indexOf(name);
+  return at < 0 ? undefined : process.argv[at + 1];
+};
+const program = argument('--program');
+const onlyProgram = argument('--only') === 'program';
+
 const photos = makePhotos();
 console.log(`rail bench: ${QUEUE} photos of ${WIDTH}x${HEIGHT} (${DISTINCT} distinct JPEGs, q90), ${cpus().length} logical processors`);
 console.log(`load average at start: ${loadavg().map((v) => v.toFixed(2)).join(' ')}`);
+if (program !== undefined) console.log(`program: ${program}`);
 const columns = [];
-log('headless Chromium');
-columns.push(['headless Chromium', await inChromium(photos)]);
+if (!onlyProgram) {
+  log('headless Chromium');
+  columns.push(['headless Chromium', await inChromium(photos)]);
+}
 if (process.env.DISPLAY) {
   log('the program');
   columns.unshift(['program', await inProgram(photos)]);
