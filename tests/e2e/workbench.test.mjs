@@ -63,7 +63,11 @@ describe('the workbench in the real program', { timeout: 180000 }, () => {
     });
     execFileSync('python3', [join(repoRoot, 'tests/e2e/drag-file.py'), app.windowId, String(zone[0]), String(zone[1]), ...photos]);
     await app.page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 3);
-    await app.page.waitForFunction(() => [...document.querySelectorAll('img.file-thumb')].every((img) => img.complete && img.naturalWidth > 0));
+    // Each thumbnail is made off the page's thread, so its picture comes a little after its item.
+    await app.page.waitForFunction(() => {
+      const images = [...document.querySelectorAll('img.file-thumb')];
+      return images.length === 3 && images.every((img) => img.complete && img.naturalWidth > 0);
+    });
     const listed = await rail();
     assert.deepEqual(
       listed.map((f) => [f.name, f.tag]),

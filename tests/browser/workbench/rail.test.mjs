@@ -1,6 +1,7 @@
 import assert from 'node:assert/strict';
 import { after, before, beforeEach, describe, it } from 'node:test';
-import { dropFiles, listedFiles, makeFiles, openWorkbench } from './workbench-page.mjs';
+import { exifRotatedJpeg } from '../fixtures.mjs';
+import { dropFiles, listedFiles, makeFiles, openWorkbench, screenPixels } from './workbench-page.mjs';
 
 let built;
 let files;
@@ -13,6 +14,12 @@ before(async () => {
     'notes.txt': 'not a picture',
     'empty.jpg': '',
     'renamed.jpg': 'text under an image name',
+    // Stored 40×20, red left and blue right, tagged to be shown turned: upright it is red on top.
+    'turned.jpg': Buffer.from(exifRotatedJpeg(), 'base64'),
+    'wide.jpg': { width: 400, height: 300, halves: ['#00ff00', '#000000'] },
+    'tall.png': { width: 240, height: 320, halves: ['#ffff00', '#ff00ff'], format: 'png' },
+    'square.jpg': { width: 500, height: 500, halves: ['#00ffff', '#ffffff'] },
+    'dark.png': { width: 90, height: 60, halves: ['#000000', '#ff8000'], format: 'png' },
   });
 });
 after(() => built.close());
@@ -26,6 +33,9 @@ async function choose(names, open = () => built.page.click('.dropzone')) {
 const names = async () => (await listedFiles(built.page)).map((f) => f.name);
 const selectedName = async () => (await listedFiles(built.page)).find((f) => f.selected)?.name;
 const item = (name, nth = 0) => built.page.locator('.file-list > li', { has: built.page.locator(`.file-name[title="${name}"]`) }).nth(nth);
+
+/** Waits until `count` thumbnails show a picture (each is made off the page's thread, so it comes a little later). */
+const pictures = (count) => built.page.waitForFunction((n) => document.querySelectorAll('img.file-thumb').length === n, count);
 
 /** Waits until every thumbnail <img> has decoded, and returns their natural sizes. */
 function thumbnailSizes() {
@@ -47,6 +57,7 @@ describe('the drop zone and the file list', () => {
 
   it('queues chosen images with thumbnails and sizes, drops a text file, and selects the first', async () => {
     await choose(['a.jpg', 'notes.txt', 'b.png', 'empty.jpg', 'renamed.jpg']);
+    await pictures(4);
     const listed = await listedFiles(built.page);
     const sizeOf = (name) => files.bytes(name).length;
     assert.deepEqual(
@@ -61,13 +72,13 @@ describe('the drop zone and the file list', () => {
     assert.match(listed[0].size, /^\d+\.\d KB$/);
     assert.equal(listed[1].size, `${sizeOf('b.png')} B`);
     assert.equal(listed[2].size, '0 B');
-    // The real decoded pictures, at their own sizes; the zero-byte and the text file show nothing but break nothing.
+    // Small pictures of their own shape, the shorter side as long as the 36 px box; the zero-byte and the text file show nothing but break nothing.
     const sizes = await built.page.$$eval('img.file-thumb', (images) =>
       Promise.all(images.slice(0, 2).map((img) => img.decode().then(() => [img.naturalWidth, img.naturalHeight]))),
     );
     assert.deepEqual(sizes, [
-      [400, 300],
-      [60, 80],
+      [48, 36],
+      [36, 48],
     ]);
     assert.equal(await item('a.jpg').getAttribute('title'), '点击在画布中查看与编辑');
     assert.deepEqual(built.pageErrors, []);
@@ -103,6 +114,7 @@ describe('the drop zone and the file list', () => {
   it('loads the thumbnails of a long queue as they come into view, not all at once', async () => {
     await choose(Array.from({ length: 150 }, () => 'a.jpg'));
     assert.equal((await names()).length, 150);
+    await built.page.waitForSelector('.file-list > li:first-child img.file-thumb');
     const shown = () => built.page.$$eval('.file-list > li', (items) => items.map((li) => li.querySelector('.file-thumb').tagName === 'IMG'));
     const before = await shown();
     assert.ok(before[0] && !before[149], `the first item has its picture, the last none yet: ${before.filter(Boolean).length} of 150`);
@@ -114,7 +126,75 @@ describe('the drop zone and the file list', () => {
     const after = await shown();
     assert.ok(after[149], 'the last item has its picture once scrolled to');
     assert.ok(after[0], 'pictures already made stay');
-    assert.deepEqual(await built.page.$eval('.file-list > li:last-child img.file-thumb', async (img) => (await img.decode(), [img.naturalWidth, img.naturalHeight])), [400, 300]);
+    await built.page.waitForSelector('.file-list > li:last-child img.file-thumb');
+    assert.deepEqual(await built.page.$eval('.file-list > li:last-child img.file-thumb', async (img) => (await img.decode(), [img.naturalWidth, img.naturalHeight])), [48, 36]);
+  });
+
+  it('shows every file of a long rail as its own upright picture, after scrolling to the end and back', async () => {
+    // Top and bottom colours of each file as it is shown upright.
+    const shownAs = {
+      'turned.jpg': ['#ff0000', '#0000ff'],
+      'wide.jpg': ['#00ff00', '#000000'],
+      'tall.png': ['#ffff00', '#ff00ff'],
+      'square.jpg': ['#00ffff', '#ffffff'],
+      'dark.png': ['#000000', '#ff8000'],
+    };
+    const queue = Array.from({ length: 150 }, (_, i) => Object.keys(shownAs)[i % 5]);
+    await choose(queue);
+    const rail = await built.page.locator('.file-list').boundingBox();
+    await built.page.mouse.move(rail.x + rail.width / 2, rail.y + 20);
+    const scroller = () =>
+      built.page.evaluate(() => {
+        const body = document.querySelector('[data-pane="rail"] .pane-body');
+        const element = body.scrollHeight > body.clientHeight + 2 ? body : document.scrollingElement;
+        return { top: element.scrollTop, end: element.scrollHeight - element.clientHeight };
+      });
+    for (let turn = 0; turn < 100 && (await scroller()).top < (await scroller()).end - 2; turn++) await built.page.mouse.wheel(0, 600);
+    // Back up a screen at a time; at each stop every item fully in view must show its picture.
+    const thumbsInView = () =>
+      built.page.$$eval('.file-list > li', (items) => {
+        const body = document.querySelector('[data-pane="rail"] .pane-body').getBoundingClientRect();
+        return items.flatMap((li, position) => {
+          const box = li.querySelector('.file-thumb').getBoundingClientRect();
+          const inView = box.top >= Math.max(0, body.top) && box.bottom <= Math.min(innerHeight, body.bottom);
+          const thumb = li.querySelector('.file-thumb');
+          const shorter = Math.min(thumb.naturalWidth, thumb.naturalHeight);
+          return inView ? [{ position, shorter, box: { x: box.x, y: box.y, width: box.width, height: box.height } }] : [];
+        });
+      });
+    const checked = new Set();
+    const wrong = [];
+    for (let turn = 0; turn < 100; turn++) {
+      await built.page.waitForFunction(
+        () => {
+          const body = document.querySelector('[data-pane="rail"] .pane-body').getBoundingClientRect();
+          return [...document.querySelectorAll('.file-list .file-thumb')].every((thumb) => {
+            const box = thumb.getBoundingClientRect();
+            const inView = box.top >= Math.max(0, body.top) && box.bottom <= Math.min(innerHeight, body.bottom);
+            return !inView || (thumb.tagName === 'IMG' && thumb.complete && thumb.naturalWidth > 0);
+          });
+        },
+        null,
+        { timeout: 30000 },
+      );
+      const screen = await screenPixels(built.page);
+      for (const { position, shorter, box } of await thumbsInView()) {
+        // Held at the size it is shown (the smallest file is 60 px high), not at the file's own.
+        if (shorter > Math.ceil(box.width)) wrong.push({ position, name: queue[position], shorter });
+        const [top, bottom] = shownAs[queue[position]].map((hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16)));
+        // Two points on each half, clear of the rounded corners and of the seam between the halves.
+        const seen = [0.3, 0.7].flatMap((fx) => [0.2, 0.8].map((fy) => screen.at(box.x + box.width * fx, box.y + box.height * fy)));
+        const expected = [top, bottom, top, bottom];
+        const near = (a, b) => a.every((channel, i) => Math.abs(channel - b[i]) <= 48);
+        if (!seen.every((pixel, i) => near(pixel, expected[i]))) wrong.push({ position, name: queue[position], seen, expected });
+        checked.add(position);
+      }
+      if ((await scroller()).top === 0) break;
+      await built.page.mouse.wheel(0, -400);
+    }
+    assert.deepEqual(wrong, []);
+    assert.equal(checked.size, 150, `items seen in full: ${checked.size}`);
+    assert.deepEqual(built.pageErrors, []);
   });
 
   it('takes a real drop: the text file goes, a HEIC with no type stays with a placeholder thumbnail', async () => {
@@ -124,6 +204,7 @@ describe('the drop zone and the file list', () => {
       { name: 'X.HEIC', type: '', bytes: Buffer.from('heic bytes') },
       { name: 'y.heic', type: 'image/heic', bytes: Buffer.from('heic bytes') },
     ]);
+    await pictures(2);
     assert.deepEqual(dropped, { overAllowed: true, overClass: true, dropCancelled: true, overAfter: false });
     const listed = await listedFiles(built.page);
     assert.deepEqual(
@@ -206,8 +287,10 @@ describe('the drop zone and the file list', () => {
     });
 
     it('items behind a removal get new thumbnails and the old URLs are revoked', async () => {
+      await pictures(3);
       const before = await built.page.$$eval('img.file-thumb', (images) => images.map((img) => img.src));
       await built.page.getByRole('button', { name: '移除 a.jpg' }).click();
+      await built.page.waitForFunction((old) => [...document.querySelectorAll('img.file-thumb')].filter((img) => !old.includes(img.src)).length === 2, before);
       const afterSrc = await built.page.$$eval('img.file-thumb', (images) => images.map((img) => img.src));
       assert.equal(afterSrc.length, 2);
       assert.ok(afterSrc.every((src) => !before.includes(src)), 'new object URLs for the moved items');
@@ -217,7 +300,7 @@ describe('the drop zone and the file list', () => {
       );
       assert.deepEqual(revoked, [true, true, true]);
       assert.deepEqual(await thumbnailSizes(), [
-        [60, 80],
+        [36, 48],
         [30, 30],
       ]);
     });

@@ -26,7 +26,7 @@ export async function openWorkbench({ native = false } = {}) {
   return { ...built, shell, reset };
 }
 
-/** A folder under build/ (untracked) holding image files made by ImageMagick, and other files. */
+/** A folder under build/ (untracked) holding image files made by ImageMagick, and other files (text or bytes). */
 export function makeFiles(files) {
   const base = join(repoRoot, 'build', 'test-files');
   mkdirSync(base, { recursive: true });
@@ -34,8 +34,12 @@ export function makeFiles(files) {
   for (const [name, spec] of Object.entries(files)) {
     const path = join(dir, name);
     mkdirSync(join(path, '..'), { recursive: true });
-    if (typeof spec === 'string') writeFileSync(path, spec);
-    else execFileSync('convert', ['-size', `${spec.width}x${spec.height}`, `gradient:${spec.from ?? '#ff0000'}-${spec.to ?? '#0000ff'}`, `${spec.format ?? 'jpg'}:${path}`]);
+    if (typeof spec === 'string' || Buffer.isBuffer(spec)) writeFileSync(path, spec);
+    else if (spec.halves) {
+      // Two flat halves, top and bottom, so a picture and its orientation read back plainly.
+      const half = `${spec.width}x${spec.height / 2}`;
+      execFileSync('convert', ['-size', half, `xc:${spec.halves[0]}`, '-size', half, `xc:${spec.halves[1]}`, '-append', `${spec.format ?? 'jpg'}:${path}`]);
+    } else execFileSync('convert', ['-size', `${spec.width}x${spec.height}`, `gradient:${spec.from ?? '#ff0000'}-${spec.to ?? '#0000ff'}`, `${spec.format ?? 'jpg'}:${path}`]);
   }
   return { dir, path: (name) => join(dir, name), bytes: (name) => readFileSync(join(dir, name)) };
 }
@@ -79,4 +83,18 @@ export async function dropFiles(page, files) {
     const dropCancelled = fire('drop');
     return { overAllowed, overClass, dropCancelled, overAfter: await settled(false) };
   }, payload);
+}
+
+/** What the page shows now, read back from a screenshot by ImageMagick: `at(x, y)` is [r, g, b] at a CSS pixel. */
+export async function screenPixels(page) {
+  const png = await page.screenshot();
+  const width = png.readUInt32BE(16);
+  const scale = width / (await page.evaluate(() => innerWidth));
+  const rgb = execFileSync('convert', ['png:-', '-depth', '8', 'rgb:-'], { input: png, maxBuffer: 1 << 28 });
+  return {
+    at: (x, y) => {
+      const offset = (Math.round(y * scale) * width + Math.round(x * scale)) * 3;
+      return [rgb[offset], rgb[offset + 1], rgb[offset + 2]];
+    },
+  };
 }

@@ -1,17 +1,18 @@
 import { useRef } from 'react';
 import { useObjectUrl } from '../shared/use-object-url';
 import { useSeen } from '../shared/use-seen';
+import { useThumbnail } from './use-thumbnail';
 
 /**
- * A small picture of an image file; other files, and an image until its URL exists, get an
- * empty mark. The URL is made once the item first comes into view, so a long queue does not
- * load and decode every photo of it at once.
+ * A small picture of an image file; other files, and an image until its picture exists, get an
+ * empty mark. The picture is made once the item first comes into view, and at the size it is
+ * shown, so a long queue neither decodes every photo at once nor keeps them at full size.
  */
 export function FileThumbnail({ file }: { file: File }) {
   const placeholder = useRef<HTMLSpanElement>(null);
   const seen = useSeen(placeholder);
   const isImage = file.type.startsWith('image/');
-  const url = useObjectUrl(isImage && seen ? file : null);
+  const url = useObjectUrl(useThumbnail(isImage && seen ? file : null, placeholder));
   if (url === null) return <span ref={placeholder} className="file-thumb" aria-hidden="true" />;
-  return <img className="file-thumb" src={url} alt="" loading="lazy" decoding="async" />;
+  return <img className="file-thumb" src={url} alt="" decoding="async" />;
 }
