@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { useLanguage } from '../i18n/use-language';
 import { useTranslator } from '../i18n/use-translator';
 import type { Lang } from '../i18n/types';
@@ -8,7 +9,8 @@ const LANGUAGES: readonly { lang: Lang; label: string }[] = [
   { lang: 'en', label: 'EN' },
 ];
 
-export function TopBar() {
+// It has no inputs: only a change of language renders it again.
+export const TopBar = memo(function TopBar() {
   const t = useTranslator();
   const { lang, setLang } = useLanguage();
   const name = t('app.name');
@@ -35,4 +37,4 @@ export function TopBar() {
       </div>
     </header>
   );
-}
+});

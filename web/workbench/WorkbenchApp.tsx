@@ -1,3 +1,4 @@
+import { useMemo } from 'react';
 import { isNativeHost } from '../bridge/native-host';
 import { useTranslator } from '../i18n/use-translator';
 import { DropZone } from './rail/DropZone';
@@ -6,6 +7,7 @@ import { ResultsPanel } from './results/ResultsPanel';
 import { SaveSlot } from './SaveSlot';
 import { TopBar } from './TopBar';
 import { CanvasView } from './canvas/CanvasView';
+import type { CanvasViewProps } from './canvas/CanvasView';
 import { SettingsSidebar } from './sidebar/SettingsSidebar';
 import { canStitch, resultBySource, resultForFile, selectedEdit, selectedFile } from './state/selectors';
 import { useWorkbench } from './state/use-workbench';
@@ -13,6 +15,15 @@ import { useWorkbench } from './state/use-workbench';
 export function WorkbenchApp() {
   const t = useTranslator();
   const { state, handlers } = useWorkbench();
+  // The same functions for the page's life, so the memoised canvas is left alone by unrelated changes.
+  const canvasChanges = useMemo<Pick<CanvasViewProps, 'onCropChange' | 'onMosaicChange' | 'onWatermarkChange'>>(
+    () => ({
+      onCropChange: (crop) => handlers.updateEdit({ crop }),
+      onMosaicChange: (mosaic) => handlers.updateEdit({ mosaic }),
+      onWatermarkChange: (watermark) => handlers.updateEdit({ watermark }),
+    }),
+    [handlers],
+  );
   const native = isNativeHost();
   const saveSlot = native ? (
     <SaveSlot report={state.report} nativeBusy={state.nativeBusy} savedPath={state.savedPath} saveError={state.saveError} onSaveAll={handlers.saveAllClick} />
@@ -74,9 +85,9 @@ export function WorkbenchApp() {
               tool={state.tool}
               options={state.options}
               onToolChange={handlers.setTool}
-              onCropChange={(crop) => handlers.updateEdit({ crop })}
-              onMosaicChange={(mosaic) => handlers.updateEdit({ mosaic })}
-              onWatermarkChange={(watermark) => handlers.updateEdit({ watermark })}
+              onCropChange={canvasChanges.onCropChange}
+              onMosaicChange={canvasChanges.onMosaicChange}
+              onWatermarkChange={canvasChanges.onWatermarkChange}
             />
             {state.stitchReport !== null && <ResultsPanel report={state.stitchReport} />}
           </div>

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { memo, useState } from 'react';
 import type { CropRect, MosaicSpec, ProcessOptions, ProcessResult, WatermarkSpec } from '../../engine/types';
 import { useTranslator } from '../../i18n/use-translator';
 import { createHeicCache } from '../../pipeline/live-preview';
@@ -28,8 +28,11 @@ export interface CanvasViewProps {
   onWatermarkChange(watermark: WatermarkSpec | undefined): void;
 }
 
-/** The selected file: a before/after compare in batch mode, an edit stage in single-image mode. */
-export function CanvasView(props: CanvasViewProps) {
+/**
+ * The selected file: a before/after compare in batch mode, an edit stage in single-image mode.
+ * Memoised, so a run's progress steps leave it alone.
+ */
+export const CanvasView = memo(function CanvasView(props: CanvasViewProps) {
   const { file, result, mode, tool, options } = props;
   const edit = props.edit ?? undefined;
   const t = useTranslator();
@@ -102,4 +105,4 @@ export function CanvasView(props: CanvasViewProps) {
       {mode === 'single' ? <p className="preview-hint">{t('single.hint')}</p> : null}
     </>
   );
-}
+});

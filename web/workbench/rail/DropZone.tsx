@@ -1,4 +1,4 @@
-import { useRef, useState } from 'react';
+import { memo, useRef, useState } from 'react';
 import type { ChangeEvent, DragEvent, KeyboardEvent } from 'react';
 import { useTranslator } from '../../i18n/use-translator';
 
@@ -7,7 +7,8 @@ export interface DropZoneProps {
   onFiles: (files: File[]) => void;
 }
 
-export function DropZone({ onFiles }: DropZoneProps) {
+// Memoised: the root's other changes (a run's progress) leave it alone.
+export const DropZone = memo(function DropZone({ onFiles }: DropZoneProps) {
   const t = useTranslator();
   const [over, setOver] = useState(false);
   const input = useRef<HTMLInputElement>(null);
@@ -69,4 +70,4 @@ export function DropZone({ onFiles }: DropZoneProps) {
       />
     </div>
   );
-}
+});

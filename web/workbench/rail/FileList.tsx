@@ -76,7 +76,8 @@ const FileItem = memo(function FileItem({ file, position, selected, removable, e
   );
 });
 
-export function FileList({ files, selectedIndex, onSelect, onRemove, disabled, edits }: FileListProps) {
+// Memoised as a whole too: a run's progress steps change nothing it shows.
+export const FileList = memo(function FileList({ files, selectedIndex, onSelect, onRemove, disabled, edits }: FileListProps) {
   if (files.length === 0) return null;
   return (
     <ul className="file-list">
@@ -94,4 +95,4 @@ export function FileList({ files, selectedIndex, onSelect, onRemove, disabled, e
       ))}
     </ul>
   );
-}
+});

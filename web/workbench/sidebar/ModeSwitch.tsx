@@ -1,3 +1,4 @@
+import { memo } from 'react';
 import { useTranslator } from '../../i18n/use-translator';
 import type { WorkbenchMode } from '../state/types';
 
@@ -12,7 +13,7 @@ const modes = [
 ] as const;
 
 /** A click reaches the root also for the current mode, which then selects its tool again. */
-export function ModeSwitch({ mode, onModeChange }: ModeSwitchProps) {
+export const ModeSwitch = memo(function ModeSwitch({ mode, onModeChange }: ModeSwitchProps) {
   const t = useTranslator();
   return (
     <div className="mode-switch" role="tablist" aria-label="workbench mode">
@@ -23,4 +24,4 @@ export function ModeSwitch({ mode, onModeChange }: ModeSwitchProps) {
       ))}
     </div>
   );
-}
+});

@@ -1,4 +1,4 @@
-import { useState } from 'react';
+import { memo, useMemo, useState } from 'react';
 import type { ReactNode } from 'react';
 import type { ProcessOptions } from '../../engine/types';
 import { useTranslator } from '../../i18n/use-translator';
@@ -41,19 +41,23 @@ export interface SettingsSidebarProps {
 /** The sidebar pane below its head: mode switch, tab strip, one panel, and the run foot. */
 export function SettingsSidebar(props: SettingsSidebarProps) {
   const { mode, tool } = props;
+  // The run's progress and the save slot are shown in the foot alone; the panels never see them.
+  const { progress: _progress, saveSlot: _saveSlot, ...panelProps } = props;
   const t = useTranslator();
   // Kept while single-image mode is visited, so the batch strip comes back where it was.
   const [batchTab, setBatchTab] = useState<BatchTabId>('export');
+  const batchLabels = useMemo(() => batchTabs.map(({ id, labelKey }) => ({ id, label: t(labelKey) })), [t]);
+  const refineLabels = useMemo(() => refineTabs.map(({ id, labelKey }) => ({ id, label: t(labelKey) })), [t]);
   return (
     <>
       <ModeSwitch mode={mode} onModeChange={props.onModeChange} />
       {mode === 'batch' ? (
-        <TabStrip tabs={batchTabs.map(({ id, labelKey }) => ({ id, label: t(labelKey) }))} selected={batchTab} onSelect={setBatchTab} />
+        <TabStrip tabs={batchLabels} selected={batchTab} onSelect={setBatchTab} />
       ) : (
-        <TabStrip tabs={refineTabs.map(({ id, labelKey }) => ({ id, label: t(labelKey) }))} selected={tool} onSelect={props.onToolChange} />
+        <TabStrip tabs={refineLabels} selected={tool} onSelect={props.onToolChange} />
       )}
       <div className="pane-body">
-        <div className="panel">{mode === 'batch' ? <BatchPanel tab={batchTab} {...props} /> : <RefinePanel {...props} />}</div>
+        <div className="panel">{mode === 'batch' ? <BatchPanel tab={batchTab} {...panelProps} /> : <RefinePanel {...panelProps} />}</div>
       </div>
       <SidebarFoot
         mode={mode}
@@ -67,7 +71,10 @@ export function SettingsSidebar(props: SettingsSidebarProps) {
   );
 }
 
-function BatchPanel({ tab, options, onChange, disabled, canStitch, stitching, onStitch }: SettingsSidebarProps & { tab: BatchTabId }) {
+type PanelProps = Omit<SettingsSidebarProps, 'progress' | 'saveSlot'>;
+
+// Memoised: a run's progress steps render the foot and leave the open panel alone.
+const BatchPanel = memo(function BatchPanel({ tab, options, onChange, disabled, canStitch, stitching, onStitch }: PanelProps & { tab: BatchTabId }) {
   switch (tab) {
     case 'export':
       return <ExportPanel options={options} onChange={onChange} canStitch={canStitch} stitching={stitching} onStitch={onStitch} />;
@@ -80,10 +87,10 @@ function BatchPanel({ tab, options, onChange, disabled, canStitch, stitching, on
     case 'recipes':
       return <RecipesPanel options={options} onApply={onChange} disabled={disabled} />;
   }
-}
+});
 
-function RefinePanel({ hasSelection, tool, edit, onEditChange, disabled }: SettingsSidebarProps) {
+const RefinePanel = memo(function RefinePanel({ hasSelection, tool, edit, onEditChange, disabled }: PanelProps) {
   const t = useTranslator();
   if (!hasSelection) return <p className="field-hint">{t('sidebar.selectFirst')}</p>;
   return <RefineToolsPanel tool={tool === 'compare' ? 'crop' : tool} edit={edit} onChange={onEditChange} disabled={disabled} />;
-}
+});

@@ -1,10 +1,12 @@
+import { memo } from 'react';
+
 interface TabStripProps<T extends string> {
   tabs: readonly { id: T; label: string }[];
   selected: string;
   onSelect: (id: T) => void;
 }
 
-export function TabStrip<T extends string>({ tabs, selected, onSelect }: TabStripProps<T>) {
+function TabStripView<T extends string>({ tabs, selected, onSelect }: TabStripProps<T>) {
   return (
     <div className="tabs" role="tablist">
       {tabs.map((tab) => (
@@ -22,3 +24,6 @@ export function TabStrip<T extends string>({ tabs, selected, onSelect }: TabStri
     </div>
   );
 }
+
+// Memoised (its labels are made once per language), keeping the strip's generic type.
+export const TabStrip = memo(TabStripView) as typeof TabStripView;
