@@ -7,6 +7,23 @@ let built;
 let files;
 before(async () => {
   built = await openWorkbench();
+  // Counts the thumbnail workers the page starts and ends.
+  await built.page.addInitScript(() => {
+    const Original = window.Worker;
+    const log = { started: 0, ended: 0 };
+    window.thumbnailWorkers = log;
+    window.Worker = class extends Original {
+      constructor(url, options) {
+        super(url, options);
+        this.counted = options?.name === 'thumbnails';
+        if (this.counted) log.started++;
+      }
+      terminate() {
+        if (this.counted) log.ended++;
+        super.terminate();
+      }
+    };
+  });
   files = makeFiles({
     'a.jpg': { width: 400, height: 300 },
     'b.png': { width: 60, height: 80, format: 'png' },
@@ -164,7 +181,22 @@ describe('the drop zone and the file list', () => {
       });
     const checked = new Set();
     const wrong = [];
+    // The wheel scrolls smoothly: read the screen only once the list has stopped and its pictures are painted.
+    const settled = () =>
+      built.page.evaluate(async () => {
+        const frame = () => new Promise(requestAnimationFrame);
+        const listTop = () => document.querySelector('.file-list').getBoundingClientRect().top;
+        for (let last = NaN, i = 0; i < 300 && listTop() !== last; i++) {
+          last = listTop();
+          await frame();
+          await frame();
+        }
+        await Promise.all([...document.querySelectorAll('img.file-thumb')].map((img) => img.decode().catch(() => undefined)));
+        await frame();
+        await frame();
+      });
     for (let turn = 0; turn < 100; turn++) {
+      await settled();
       await built.page.waitForFunction(
         () => {
           const body = document.querySelector('[data-pane="rail"] .pane-body').getBoundingClientRect();
@@ -177,8 +209,11 @@ describe('the drop zone and the file list', () => {
         null,
         { timeout: 30000 },
       );
+      await settled();
+      const inView = await thumbsInView();
       const screen = await screenPixels(built.page);
-      for (const { position, shorter, box } of await thumbsInView()) {
+      if (JSON.stringify(await thumbsInView()) !== JSON.stringify(inView)) continue;
+      for (const { position, shorter, box } of inView) {
         // Held at the size it is shown (the smallest file is 60 px high), not at the file's own.
         if (shorter > Math.ceil(box.width)) wrong.push({ position, name: queue[position], shorter });
         const [top, bottom] = shownAs[queue[position]].map((hex) => [1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16)));
@@ -195,6 +230,26 @@ describe('the drop zone and the file list', () => {
     assert.deepEqual(wrong, []);
     assert.equal(checked.size, 150, `items seen in full: ${checked.size}`);
     assert.deepEqual(built.pageErrors, []);
+  });
+
+  it('ends its workers once no thumbnail is waiting', async () => {
+    await choose(['a.jpg', 'b.png', 'c.jpg', 'a.jpg', 'b.png', 'c.jpg']);
+    await pictures(6);
+    const started = await built.page.evaluate(() => window.thumbnailWorkers.started);
+    assert.ok(started >= 1 && started <= 2, `workers started: ${started}`);
+    await built.page.waitForFunction(() => window.thumbnailWorkers.ended === window.thumbnailWorkers.started, null, { timeout: 10000 });
+  });
+
+  it('shows a file no worker can decode through its own object URL, and revokes that URL when the file goes', async () => {
+    await choose(['renamed.jpg', 'a.jpg']);
+    await pictures(2);
+    const [fileUrl, pictureUrl] = await built.page.$$eval('img.file-thumb', (images) => images.map((img) => img.src));
+    assert.match(fileUrl, /^blob:/);
+    assert.match(pictureUrl, /^data:image\/png;base64,/);
+    assert.equal(await built.page.evaluate((url) => fetch(url).then((reply) => reply.text()), fileUrl), 'text under an image name');
+    await built.page.getByRole('button', { name: '移除 renamed.jpg' }).click();
+    await pictures(1);
+    assert.equal(await built.page.evaluate((url) => fetch(url).then(() => 'readable', () => 'revoked'), fileUrl), 'revoked');
   });
 
   it('takes a real drop: the text file goes, a HEIC with no type stays with a placeholder thumbnail', async () => {
@@ -286,19 +341,11 @@ describe('the drop zone and the file list', () => {
       assert.deepEqual(await listedFiles(built.page).then((l) => l.map((f) => [f.name, f.selected])), [['c.jpg', true]]);
     });
 
-    it('items behind a removal get new thumbnails and the old URLs are revoked', async () => {
+    it('items behind a removal get new thumbnails of their own files', async () => {
       await pictures(3);
-      const before = await built.page.$$eval('img.file-thumb', (images) => images.map((img) => img.src));
+      await built.page.$$eval('img.file-thumb', (images) => images.forEach((img) => (img.dataset.before = 'yes')));
       await built.page.getByRole('button', { name: '移除 a.jpg' }).click();
-      await built.page.waitForFunction((old) => [...document.querySelectorAll('img.file-thumb')].filter((img) => !old.includes(img.src)).length === 2, before);
-      const afterSrc = await built.page.$$eval('img.file-thumb', (images) => images.map((img) => img.src));
-      assert.equal(afterSrc.length, 2);
-      assert.ok(afterSrc.every((src) => !before.includes(src)), 'new object URLs for the moved items');
-      const revoked = await built.page.evaluate(
-        (urls) => Promise.all(urls.map((url) => fetch(url).then(() => false, () => true))),
-        before,
-      );
-      assert.deepEqual(revoked, [true, true, true]);
+      await built.page.waitForFunction(() => [...document.querySelectorAll('img.file-thumb')].filter((img) => img.dataset.before === undefined).length === 2);
       assert.deepEqual(await thumbnailSizes(), [
         [36, 48],
         [30, 30],

@@ -3,8 +3,8 @@ import type { ThumbnailReply, ThumbnailRequest } from './thumbnail-worker';
 
 /** A thumbnail asked for; `release` says the asker no longer needs it. */
 export interface ThumbnailTicket {
-  /** The small PNG of the picture; rejects when the worker cannot decode the file. */
-  made: Promise<Blob>;
+  /** The small PNG of the picture as a data URL; rejects when the worker cannot decode the file. */
+  made: Promise<string>;
   release(): void;
 }
 
@@ -18,7 +18,7 @@ export interface ThumbnailPoolLimits {
 interface Job {
   request: ThumbnailRequest;
   wanted: number;
-  resolve(blob: Blob): void;
+  resolve(url: string): void;
   reject(error: Error): void;
 }
 
@@ -40,7 +40,7 @@ function spawnThumbnailWorker(): Worker {
  * its file lives, so an item shown again gets it at once.
  */
 export function createThumbnailPool(limits: ThumbnailPoolLimits, spawn: () => Worker = spawnThumbnailWorker) {
-  const made = new WeakMap<Blob, Map<number, { job: Job; made: Promise<Blob> }>>();
+  const made = new WeakMap<Blob, Map<number, { job: Job; made: Promise<string> }>>();
   const waiting: Job[] = [];
   const members: Member[] = [];
   let nextId = 1;
@@ -62,7 +62,7 @@ export function createThumbnailPool(limits: ThumbnailPoolLimits, spawn: () => Wo
     const job = member.job;
     member.job = undefined;
     if (job === undefined) return;
-    if (outcome.ok) job.resolve(outcome.blob);
+    if (outcome.ok) job.resolve(outcome.url);
     else job.reject(new Error(outcome.error));
   };
 
@@ -106,12 +106,12 @@ export function createThumbnailPool(limits: ThumbnailPoolLimits, spawn: () => Wo
   };
 
   return (file: Blob, boxPx: number): ThumbnailTicket => {
-    const sizes = made.get(file) ?? new Map<number, { job: Job; made: Promise<Blob> }>();
+    const sizes = made.get(file) ?? new Map<number, { job: Job; made: Promise<string> }>();
     made.set(file, sizes);
     let entry = sizes.get(boxPx);
     if (entry === undefined) {
       let settle: Pick<Job, 'resolve' | 'reject'> | undefined;
-      const promise = new Promise<Blob>((resolve, reject) => (settle = { resolve, reject }));
+      const promise = new Promise<string>((resolve, reject) => (settle = { resolve, reject }));
       // A failure nobody waits for any more is not an unhandled one.
       promise.catch(() => undefined);
       const job: Job = { request: { id: nextId++, file, boxPx }, wanted: 0, ...(settle as Pick<Job, 'resolve' | 'reject'>) };

@@ -1,6 +1,7 @@
 /// <reference lib="webworker" />
 // The thumbnail worker's side. The page starts the page's own script as a worker with this name,
-// so the photo is decoded and shrunk off the page's thread, and only a small PNG comes back.
+// so the photo is decoded and shrunk off the page's thread, and only a small PNG comes back, as
+// a data URL: an object URL would cost the page a blocking round trip to the browser each.
 import { decodeImage } from '../../engine/decode';
 import { thumbnailSize } from './thumbnail-size';
 
@@ -13,9 +14,9 @@ export interface ThumbnailRequest {
   boxPx: number;
 }
 
-export type ThumbnailReply = { id: number; ok: true; blob: Blob } | { id: number; ok: false; error: string };
+export type ThumbnailReply = { id: number; ok: true; url: string } | { id: number; ok: false; error: string };
 
-async function makeThumbnail(file: Blob, boxPx: number): Promise<Blob> {
+async function makeThumbnail(file: Blob, boxPx: number): Promise<string> {
   const bitmap = await decodeImage(file);
   try {
     const size = thumbnailSize(bitmap, boxPx);
@@ -24,7 +25,7 @@ async function makeThumbnail(file: Blob, boxPx: number): Promise<Blob> {
     if (context === null) throw new Error('no 2D context');
     context.imageSmoothingQuality = 'high';
     context.drawImage(bitmap, 0, 0, size.width, size.height);
-    return await canvas.convertToBlob({ type: 'image/png' });
+    return new FileReaderSync().readAsDataURL(await canvas.convertToBlob({ type: 'image/png' }));
   } finally {
     bitmap.close();
   }
@@ -35,7 +36,7 @@ function serveThumbnails(scope: DedicatedWorkerGlobalScope): void {
     const { id, file, boxPx } = event.data;
     let reply: ThumbnailReply;
     try {
-      reply = { id, ok: true, blob: await makeThumbnail(file, boxPx) };
+      reply = { id, ok: true, url: await makeThumbnail(file, boxPx) };
     } catch (error) {
       reply = { id, ok: false, error: error instanceof Error ? error.message : String(error) };
     }

@@ -4,38 +4,42 @@ import { requestThumbnail } from './thumbnail-pool';
 
 // What a box measures before it is laid out: the rail's thumbnail size.
 const FALLBACK_BOX_PX = 36;
+// Every thumbnail box has one size; measured once, as each measure forces a layout of the list.
+let measuredBoxPx: number | undefined;
 
-/** The longer side of the element's box in device pixels, so the picture stays sharp on dense screens. */
+/** The longer side of the thumbnail box in device pixels, so the picture stays sharp on dense screens. */
 function boxPixels(element: Element | null): number {
-  const box = element?.getBoundingClientRect();
-  const side = box === undefined ? 0 : Math.max(box.width, box.height);
-  return Math.ceil((side > 0 ? side : FALLBACK_BOX_PX) * (globalThis.devicePixelRatio || 1));
+  if (measuredBoxPx === undefined && element !== null) {
+    const box = element.getBoundingClientRect();
+    const side = Math.max(box.width, box.height);
+    if (side > 0) measuredBoxPx = side;
+  }
+  return Math.ceil((measuredBoxPx ?? FALLBACK_BOX_PX) * (globalThis.devicePixelRatio || 1));
 }
+
+/** A thumbnail's picture: the URL of a small PNG, or word that no worker could decode the file. */
+export type Thumbnail = { kind: 'picture'; url: string } | { kind: 'undecodable' };
 
 interface Shown {
   file: Blob;
-  picture: Blob;
+  thumbnail: Thumbnail;
 }
 
-/**
- * What a thumbnail shows of the file, null until it is ready: a small picture made in a worker
- * at the size of the box; the file itself when no worker can decode it (the web view may still
- * show it).
- */
-export function useThumbnail(file: Blob | null, box: RefObject<Element | null>): Blob | null {
+/** The thumbnail of the file, made in a worker at the size of the box; null until it is ready. */
+export function useThumbnail(file: Blob | null, box: RefObject<Element | null>): Thumbnail | null {
   const [shown, setShown] = useState<Shown | null>(null);
   useEffect(() => {
     if (file === null) return undefined;
     const ticket = requestThumbnail(file, boxPixels(box.current));
     let wanted = true;
     ticket.made.then(
-      (picture) => wanted && setShown({ file, picture }),
-      () => wanted && setShown({ file, picture: file }),
+      (url) => wanted && setShown({ file, thumbnail: { kind: 'picture', url } }),
+      () => wanted && setShown({ file, thumbnail: { kind: 'undecodable' } }),
     );
     return () => {
       wanted = false;
       ticket.release();
     };
   }, [file, box]);
-  return shown !== null && shown.file === file ? shown.picture : null;
+  return shown !== null && shown.file === file ? shown.thumbnail : null;
 }
