@@ -130,6 +130,7 @@ describe('the drop zone and the file list', () => {
 
   it('loads the thumbnails of a long queue as they come into view, not all at once', async () => {
     await choose(Array.from({ length: 150 }, () => 'a.jpg'));
+    await built.page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 150);
     assert.equal((await names()).length, 150);
     await built.page.waitForSelector('.file-list > li:first-child img.file-thumb');
     const shown = () => built.page.$$eval('.file-list > li', (items) => items.map((li) => li.querySelector('.file-thumb').tagName === 'IMG'));
@@ -158,6 +159,7 @@ describe('the drop zone and the file list', () => {
     };
     const queue = Array.from({ length: 150 }, (_, i) => Object.keys(shownAs)[i % 5]);
     await choose(queue);
+    await built.page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 150);
     const rail = await built.page.locator('.file-list').boundingBox();
     await built.page.mouse.move(rail.x + rail.width / 2, rail.y + 20);
     const scroller = () =>

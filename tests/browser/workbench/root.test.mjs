@@ -123,6 +123,8 @@ describe('the workbench on the native host', () => {
     await built.page.waitForSelector('.file-list');
     assert.equal(await importButton().textContent(), '📁 导入文件夹(含子目录)');
     assert.equal(await importButton().isDisabled(), false);
+    // Each thumbnail is made off the page's thread, so its picture comes a little after its item.
+    await built.page.waitForFunction(() => document.querySelectorAll('img.file-thumb').length === 2);
     assert.deepEqual(
       (await listedFiles(built.page)).map((f) => [f.name, f.selected, f.thumb]),
       [

@@ -3,6 +3,7 @@ import type { KeyboardEvent } from 'react';
 import { useTranslator } from '../../i18n/use-translator';
 import type { FileEdit } from '../../pipeline/types';
 import { formatBytes } from '../shared/format-bytes';
+import { useGrowingCount } from '../shared/use-growing-count';
 import type { EditMap } from '../state/types';
 import { editBadges } from './edit-badges';
 import { FileThumbnail } from './FileThumbnail';
@@ -76,12 +77,17 @@ const FileItem = memo(function FileItem({ file, position, selected, removable, e
   );
 });
 
+// Items added a frame at a time: each first reads its file's size, which the web view asks the
+// browser for, and a drop of hundreds would otherwise hold the page for one long task.
+const ITEMS_PER_FRAME = 25;
+
 // Memoised as a whole too: a run's progress steps change nothing it shows.
 export const FileList = memo(function FileList({ files, selectedIndex, onSelect, onRemove, disabled, edits }: FileListProps) {
+  const shown = useGrowingCount(files.length, ITEMS_PER_FRAME);
   if (files.length === 0) return null;
   return (
     <ul className="file-list">
-      {files.map((file, position) => (
+      {files.slice(0, shown).map((file, position) => (
         <FileItem
           key={`${file.name}-${position}`}
           file={file}
