@@ -1,3 +1,5 @@
+import { filePixels, sharedPixelBudget } from '../../pipeline/pixel-budget';
+import type { PixelBudget } from '../../pipeline/pixel-budget';
 import { THUMBNAIL_WORKER_NAME } from './thumbnail-worker';
 import type { ThumbnailReply, ThumbnailRequest } from './thumbnail-worker';
 
@@ -13,6 +15,8 @@ export interface ThumbnailPoolLimits {
   workers: number;
   /** Idle workers end after this long, so they do not stay for the page's life. */
   idleMs: number;
+  /** Each decode waits for room for the file's full-size pixels here; none for no limit. */
+  budget?: PixelBudget;
 }
 
 interface Job {
@@ -25,6 +29,8 @@ interface Job {
 interface Member {
   worker: Worker;
   job: Job | undefined;
+  /** Pixels the member's job holds of the budget. */
+  held: number;
 }
 
 const WORKER_FAILED = 'thumbnail worker failed';
@@ -61,13 +67,15 @@ export function createThumbnailPool(limits: ThumbnailPoolLimits, spawn: () => Wo
   const finish = (member: Member, outcome: ThumbnailReply) => {
     const job = member.job;
     member.job = undefined;
+    limits.budget?.release(member.held);
+    member.held = 0;
     if (job === undefined) return;
     if (outcome.ok) job.resolve(outcome.url);
     else job.reject(new Error(outcome.error));
   };
 
   const startMember = (): Member => {
-    const member: Member = { worker: spawn(), job: undefined };
+    const member: Member = { worker: spawn(), job: undefined, held: 0 };
     members.push(member);
     member.worker.onmessage = (event: MessageEvent<ThumbnailReply>) => {
       if (member.job?.request.id !== event.data.id) return;
@@ -91,9 +99,20 @@ export function createThumbnailPool(limits: ThumbnailPoolLimits, spawn: () => Wo
       if (member === undefined) break;
       const job = waiting.pop() as Job;
       member.job = job;
-      member.worker.postMessage(job.request);
+      void start(member, job);
     }
     scheduleIdleEnd();
+  }
+
+  async function start(member: Member, job: Job): Promise<void> {
+    const granted = limits.budget === undefined ? 0 : await limits.budget.acquire(filePixels(job.request.file));
+    // The worker may have failed while the job waited for room.
+    if (member.job !== job) {
+      limits.budget?.release(granted);
+      return;
+    }
+    member.held = granted;
+    member.worker.postMessage(job.request);
   }
 
   const forget = (file: Blob, boxPx: number, job: Job) => {
@@ -137,8 +156,8 @@ export function createThumbnailPool(limits: ThumbnailPoolLimits, spawn: () => Wo
 
 let pool: ReturnType<typeof createThumbnailPool> | undefined;
 
-/** A thumbnail of the file whose shorter side is `boxPx` device pixels, from the page's shared pool. */
+/** A thumbnail of the file whose shorter side is `boxPx` device pixels, from the page's pool, within the page's pixel budget. */
 export function requestThumbnail(file: Blob, boxPx: number): ThumbnailTicket {
-  pool ??= createThumbnailPool({ workers: 2, idleMs: 3000 });
+  pool ??= createThumbnailPool({ workers: 2, idleMs: 3000, budget: sharedPixelBudget() });
   return pool(file, boxPx);
 }
