@@ -12,7 +12,10 @@ import { answerFolderDialog } from '../../tests/e2e/native.mjs';
 import { chooseOption, click, until } from '../../tests/e2e/journey/ui.mjs';
 import { memorySampler, mib } from '../process-memory.mjs';
 
-const count = Number(process.argv[2] ?? 300);
+// [count] [--program PATH]: another number of photos, another build of the program.
+const at = process.argv.indexOf('--program');
+const program = at < 0 ? undefined : process.argv[at + 1];
+const count = Number(process.argv.slice(2).find((arg, i, all) => /^\d+$/.test(arg) && all[i - 1] !== '--program') ?? 300);
 const folder = join(repoRoot, 'build', 'bench', 'long-run', 'photos');
 
 /** `count` photo files: 30 seeded 4000×3000 plasma frames as JPEG q90, each under several names. */
@@ -32,7 +35,7 @@ function photos() {
 
 const bytes = photos();
 const home = freshHome();
-const app = await launch(home);
+const app = await launch(home, program === undefined ? {} : { program });
 try {
   const page = app.page;
   await until(page, () => document.querySelector('.dropzone') !== null);
