@@ -9,12 +9,15 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, launch, repoRoot } from '../../tests/e2e/shell.mjs';
 import { answerFolderDialog } from '../../tests/e2e/native.mjs';
-import { chooseOption, click, until } from '../../tests/e2e/journey/ui.mjs';
+import { centreOf, chooseOption, click, until } from '../../tests/e2e/journey/ui.mjs';
 import { memorySampler, mib } from '../process-memory.mjs';
+import { printLongTasks, startTrace } from '../trace.mjs';
 
-// [count] [--program PATH]: another number of photos, another build of the program.
+// [count] [--program PATH] [--trace]: another number of photos, another build of the program; the
+// long tasks of the third and fourth clicks split by a trace (which slows those two clicks).
 const at = process.argv.indexOf('--program');
 const program = at < 0 ? undefined : process.argv[at + 1];
+const tracing = process.argv.includes('--trace');
 const count = Number(process.argv.slice(2).find((arg, i, all) => /^\d+$/.test(arg) && all[i - 1] !== '--program') ?? 300);
 const folder = join(repoRoot, 'build', 'bench', 'long-run', 'photos');
 
@@ -45,6 +48,18 @@ try {
   await until(page, (n) => document.querySelectorAll('.file-list > li').length === n, count, 600000);
   await chooseOption(page, '#resize', 'l1920');
 
+  // The page's own clock (on the same machine's time) at each press and at each change of the
+  // rail's heading, so a click's time splits into its way in, the page's work and the way back.
+  await page.evaluate(() => {
+    const probe = { pressed: 0, changed: 0 };
+    addEventListener('pointerdown', () => (probe.pressed = performance.timeOrigin + performance.now()), true);
+    const heading = document.querySelector('[data-pane="rail"] h2');
+    // The frame that paints the new text.
+    const painted = () => requestAnimationFrame(() => (probe.changed = performance.timeOrigin + performance.now()));
+    new MutationObserver(painted).observe(heading, { childList: true, characterData: true, subtree: true });
+    window.clickProbe = probe;
+  });
+  const splits = [];
   const sampler = memorySampler(() => [app.child.pid]);
   const started = Date.now();
   await click(page, '.pane-foot button.primary');
@@ -56,10 +71,17 @@ try {
     progress.push(await page.evaluate(() => document.querySelector('.progress-bar > *')?.style.width ?? 'done'));
     // A click on the language switch, and the time until the rail's heading shows the other language.
     const heading = language === 'EN' ? 'Files' : '素材';
+    const trace = tracing && (progress.length === 3 || progress.length === 4) ? await startTrace(app.browser, page) : undefined;
     const clicked = Date.now();
-    await click(page, '.lang-switch button', language);
+    const at = await centreOf(page, '.lang-switch button', language);
+    const located = Date.now();
+    await page.mouse.click(...at);
     await until(page, (text) => document.querySelector('[data-pane="rail"] h2').textContent === text, heading, 60000);
-    latencies.push(Date.now() - clicked);
+    const seen = Date.now();
+    latencies.push(seen - clicked);
+    const { pressed, changed } = await page.evaluate(() => window.clickProbe);
+    splits.push({ locate: located - clicked, press: pressed - located, render: changed - pressed, notice: seen - changed });
+    if (trace !== undefined) printLongTasks(`trace of click ${progress.length} (${latencies[latencies.length - 1]} ms)`, await trace.stop());
     language = language === 'EN' ? '中文' : 'EN';
   }
   const seconds = (Date.now() - started) / 1000;
@@ -71,6 +93,16 @@ try {
   console.log(`  peak memory of the program's processes ${mib(peak)} (idle ${mib(idle)})`);
   console.log(`  progress seen every 2 s: ${progress.join(' ')}`);
   console.log(`  language-switch click to new text: median ${latencies[latencies.length >> 1]} ms, worst ${latencies[latencies.length - 1]} ms over ${latencies.length} clicks`);
+  const median = (values) => values.sort((a, b) => a - b)[values.length >> 1].toFixed(0);
+  const worst = (values) => Math.max(...values).toFixed(0);
+  const parts = [
+    ['finding the button (a script call into the page)', 'locate'],
+    ['the press reaching the page', 'press'],
+    ['press to the frame with the new text', 'render'],
+    ['that frame to the bench seeing it (polled every 100 ms)', 'notice'],
+  ];
+  console.log(`  press sent to the frame with the new text: median ${median(splits.map((s) => s.press + s.render))} ms, worst ${worst(splits.map((s) => s.press + s.render))} ms`);
+  for (const [label, key] of parts) console.log(`    ${label}: median ${median(splits.map((s) => s[key]))} ms, worst ${worst(splits.map((s) => s[key]))} ms`);
   console.log(`  load average at the end: ${loadavg().map((l) => l.toFixed(1)).join(' ')}`);
 } finally {
   await app.close();

@@ -13,6 +13,7 @@ import { repoRoot } from '../../tests/browser/harness.mjs';
 import { freshHome, launch } from '../../tests/e2e/shell.mjs';
 import { processesWithArgument } from '../batch/pages.mjs';
 import { memorySampler, mib } from '../process-memory.mjs';
+import { printLongTasks, startTrace } from '../trace.mjs';
 
 /** The summed memory of the process trees now, in KiB. */
 const treeKiB = (roots) => memorySampler(() => roots).stop();
@@ -78,18 +79,33 @@ async function centreOf(page, selector) {
   }, selector);
 }
 
-/** The three phases on one page; `addFiles` puts the photos on the drop zone as a user would. */
-async function measure(page, roots, addFiles) {
+/**
+ * The three phases on one page; `addFiles` puts the photos on the drop zone as a user would.
+ * With `browser` given (`--trace`), adding and scrolling are traced and their long tasks split.
+ */
+async function measure(page, roots, addFiles, browser) {
+  const traced = async (phase, run) => {
+    if (browser === undefined) return run();
+    const trace = await startTrace(browser, page);
+    try {
+      return await run();
+    } finally {
+      printLongTasks(`trace of ${phase}`, await trace.stop(join(repoRoot, 'build', 'bench', 'rail', `trace-${phase}.json`)));
+    }
+  };
   await installProbe(page);
   const idleKiB = treeKiB(roots);
   const adding = memorySampler(() => roots);
   await page.evaluate(() => window.railProbe.start('adding'));
   const started = Date.now();
-  await addFiles();
-  await waitForItems(page, QUEUE);
-  const listedSeconds = (Date.now() - started) / 1000;
-  log(`listed after ${listedSeconds.toFixed(1)} s`);
-  await sleep(2000);
+  const listedSeconds = await traced('adding', async () => {
+    await addFiles();
+    await waitForItems(page, QUEUE);
+    const seconds = (Date.now() - started) / 1000;
+    log(`listed after ${seconds.toFixed(1)} s`);
+    await sleep(2000);
+    return seconds;
+  });
   await page.evaluate(() => window.railProbe.stop());
   const addingPeakKiB = adding.stop();
   const afterAddKiB = treeKiB(roots);
@@ -108,18 +124,21 @@ async function measure(page, roots, addFiles) {
   await page.mouse.move(x, y);
   const scrolling = memorySampler(() => roots);
   await page.evaluate(() => window.railProbe.start('scrolling'));
-  let stuck = 0;
-  let position = -1;
-  for (let step = 0; step < 1000 && stuck < 20; step++) {
-    await page.mouse.wheel(0, 240);
-    await sleep(25);
-    const [top, end] = await page.evaluate(() => [window.railScroller.scrollTop, window.railScroller.scrollHeight - window.railScroller.clientHeight]);
-    if (top >= end - 2) break;
-    stuck = top === position ? stuck + 1 : 0;
-    position = top;
-  }
-  const scrolledTo = await page.evaluate(() => [window.railScroller.scrollTop, window.railScroller.scrollHeight - window.railScroller.clientHeight]);
-  await sleep(1500);
+  const scrolledTo = await traced('scrolling', async () => {
+    let stuck = 0;
+    let position = -1;
+    for (let step = 0; step < 1000 && stuck < 20; step++) {
+      await page.mouse.wheel(0, 240);
+      await sleep(25);
+      const [top, end] = await page.evaluate(() => [window.railScroller.scrollTop, window.railScroller.scrollHeight - window.railScroller.clientHeight]);
+      if (top >= end - 2) break;
+      stuck = top === position ? stuck + 1 : 0;
+      position = top;
+    }
+    const reached = await page.evaluate(() => [window.railScroller.scrollTop, window.railScroller.scrollHeight - window.railScroller.clientHeight]);
+    await sleep(1500);
+    return reached;
+  });
   await page.evaluate(() => window.railProbe.stop());
   log(`scrolled to ${scrolledTo[0]} of ${scrolledTo[1]}`);
   const scrollingPeakKiB = scrolling.stop();
@@ -182,7 +201,7 @@ async function inProgram(photos) {
     return await measure(app.page, [app.child.pid], async () => {
       const [x, y] = await centreOf(app.page, '.dropzone');
       execFileSync('python3', [join(repoRoot, 'tests/e2e/drag-file.py'), app.windowId, String(x), String(y), ...photos]);
-    });
+    }, tracing ? app.browser : undefined);
   } finally {
     await app.close();
     home.remove();
@@ -192,13 +211,16 @@ async function inProgram(photos) {
 const log = (text) => console.error(`  ${new Date().toISOString().slice(11, 19)} ${text}`);
 const ms = (value) => `${value.toFixed(0)} ms`;
 
-// `--program PATH` measures another build of the program; `--only program` leaves headless Chromium out.
+// `--program PATH` measures another build of the program; `--only program` leaves headless Chromium
+// out; `--trace` splits the program's long tasks while adding and scrolling (tracing slows the page,
+// so its task figures are not the bench's).
 const argument = (name) => {
   const at = process.argv.indexOf(name);
   return at < 0 ? undefined : process.argv[at + 1];
 };
 const program = argument('--program');
 const onlyProgram = argument('--only') === 'program';
+const tracing = process.argv.includes('--trace');
 
 const photos = makePhotos();
 console.log(`rail bench: ${QUEUE} photos of ${WIDTH}x${HEIGHT} (${DISTINCT} distinct JPEGs, q90), ${cpus().length} logical processors`);
