@@ -1,9 +1,10 @@
-import { memo } from 'react';
+import { memo, useRef } from 'react';
 import type { KeyboardEvent } from 'react';
 import { useTranslator } from '../../i18n/use-translator';
 import type { FileEdit } from '../../pipeline/types';
 import { formatBytes } from '../shared/format-bytes';
 import { useGrowingCount } from '../shared/use-growing-count';
+import { useSeen } from '../shared/use-seen';
 import type { EditMap } from '../state/types';
 import { editBadges } from './edit-badges';
 import { FileThumbnail } from './FileThumbnail';
@@ -33,6 +34,10 @@ const isActivationKey = (event: KeyboardEvent) => event.key === 'Enter' || event
 // Memoised so that selecting one item of a long queue renders two items, not all of them.
 const FileItem = memo(function FileItem({ file, position, selected, removable, edit, onSelect, onRemove }: FileItemProps) {
   const t = useTranslator();
+  const item = useRef<HTMLLIElement>(null);
+  // Only an item near the visible area makes its thumbnail and reads its file's size: the first
+  // read of a dropped file's size is a blocking call to the browser.
+  const seen = useSeen(item);
   const badge = editBadges(edit);
   const onKeyDown = (event: KeyboardEvent<HTMLLIElement>) => {
     if (!isActivationKey(event)) return;
@@ -41,12 +46,13 @@ const FileItem = memo(function FileItem({ file, position, selected, removable, e
   };
   return (
     <li
+      ref={item}
       className={selected ? 'file-item clickable selected' : 'file-item clickable'}
       title={t('file.viewHint')}
       onClick={() => onSelect(position)}
       onKeyDown={onKeyDown}
     >
-      <FileThumbnail file={file} />
+      <FileThumbnail file={file} seen={seen} />
       <span className="file-name" title={file.name}>
         {file.name}
       </span>
@@ -55,7 +61,7 @@ const FileItem = memo(function FileItem({ file, position, selected, removable, e
           {badge}
         </span>
       )}
-      <span className="file-meta">{formatBytes(file.size)}</span>
+      <span className="file-meta">{seen ? formatBytes(file.size) : ''}</span>
       {removable && (
         <button
           type="button"
@@ -77,8 +83,8 @@ const FileItem = memo(function FileItem({ file, position, selected, removable, e
   );
 });
 
-// Items added a frame at a time: each first reads its file's size, which the web view asks the
-// browser for, and a drop of hundreds would otherwise hold the page for one long task.
+// Items added a frame at a time: rendering and laying out a drop of hundreds at once would hold
+// the page for one long task.
 const ITEMS_PER_FRAME = 25;
 
 // Memoised as a whole too: a run's progress steps change nothing it shows.
@@ -86,7 +92,7 @@ export const FileList = memo(function FileList({ files, selectedIndex, onSelect,
   const shown = useGrowingCount(files.length, ITEMS_PER_FRAME);
   if (files.length === 0) return null;
   return (
-    <ul className="file-list">
+    <ul className="file-list rail-list">
       {files.slice(0, shown).map((file, position) => (
         <FileItem
           key={`${file.name}-${position}`}
