@@ -1,4 +1,4 @@
-import { memo, useRef, useState } from 'react';
+import { memo, startTransition, useRef, useState } from 'react';
 import type { ChangeEvent, DragEvent, KeyboardEvent } from 'react';
 import { useTranslator } from '../../i18n/use-translator';
 
@@ -27,7 +27,10 @@ export const DropZone = memo(function DropZone({ onFiles }: DropZoneProps) {
   const onDrop = (event: DragEvent<HTMLDivElement>) => {
     event.preventDefault();
     setOver(false);
-    onFiles(Array.from(event.dataTransfer.files));
+    // The engine makes each dropped file's object inside this event's task, hundreds of blocking
+    // calls for a long drop; the queue renders in a task of its own after it.
+    const files = Array.from(event.dataTransfer.files);
+    startTransition(() => onFiles(files));
   };
   // As a native button: Enter acts on press, Space on release (its press only keeps the page from scrolling).
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
