@@ -8,8 +8,8 @@ import { freshHome, launch } from './shell.mjs';
 import { hugePngs } from '../../bench/memory/inputs.mjs';
 import { hugeJourney, programSampler } from '../../bench/memory/journey.mjs';
 
-// Before, the path peaked at 10 GB; the rail's thumbnails still decode at full size (4 GB here).
-const PEAK_BOUND_BYTES = 7e9;
+// Before, the path peaked at 10 GB; now near 3.1 GB, so the bound leaves room for a loaded machine.
+const PEAK_BOUND_BYTES = 4.5e9;
 
 let home;
 let app;
