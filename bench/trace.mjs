@@ -86,10 +86,30 @@ function entryPoints(task, events) {
   return [...new Set(names)].slice(0, 8).join(', ');
 }
 
+/** The share of the traced time the renderer's main thread spent in tasks, and their count. */
+function busyShare(events) {
+  const main = new Set(events.filter((e) => e.ph === 'M' && e.name === 'thread_name' && e.args?.name === 'CrRendererMain').map((e) => `${e.pid}:${e.tid}`));
+  const tasks = events.filter((e) => e.ph === 'X' && e.name.endsWith('RunTask') && main.has(`${e.pid}:${e.tid}`));
+  const timed = events.filter((e) => e.ts > 0);
+  const span = timed.reduce((end, e) => Math.max(end, e.ts + (e.dur ?? 0)), 0) - timed.reduce((start, e) => Math.min(start, e.ts), Infinity);
+  // Nested tasks (a task run inside another's) are not counted twice: only outermost ones add.
+  tasks.sort((a, b) => a.ts - b.ts);
+  let busy = 0;
+  let reach = 0;
+  for (const task of tasks) {
+    const end = task.ts + task.dur;
+    if (end <= reach) continue;
+    busy += end - Math.max(task.ts, reach);
+    reach = end;
+  }
+  return { share: span > 0 ? busy / span : 0, count: tasks.length, spanMs: span / 1000 };
+}
+
 /** Prints the longest tasks with their heaviest steps. */
 export function printLongTasks(label, events, { tasks = 3, steps = 12 } = {}) {
   const found = longTasks(events);
-  console.log(`${label}: ${found.length} tasks of 50 ms or more on the page's main thread`);
+  const busy = busyShare(events);
+  console.log(`${label}: ${found.length} tasks of 50 ms or more on the page's main thread; busy ${(busy.share * 100).toFixed(0)}% of ${busy.spanMs.toFixed(0)} ms in ${busy.count} tasks`);
   for (const task of found.slice(0, tasks)) {
     console.log(`  task of ${task.ms.toFixed(0)} ms (${entryPoints(task, events)}):`);
     const heaviest = [...task.self].sort((a, b) => b[1] - a[1]).slice(0, steps);

@@ -81,7 +81,7 @@ try {
     latencies.push(seen - clicked);
     const { pressed, changed } = await page.evaluate(() => window.clickProbe);
     splits.push({ locate: located - clicked, press: pressed - located, render: changed - pressed, notice: seen - changed });
-    if (trace !== undefined) printLongTasks(`trace of click ${progress.length} (${latencies[latencies.length - 1]} ms)`, await trace.stop());
+    if (trace !== undefined) printLongTasks(`trace of click ${progress.length} (${latencies[latencies.length - 1]} ms)`, await trace.stop(join(repoRoot, 'build', 'bench', 'long-run', `trace-click-${progress.length}.json`)));
     language = language === 'EN' ? '中文' : 'EN';
   }
   const seconds = (Date.now() - started) / 1000;
