@@ -1,0 +1,86 @@
+// A long drop in the real program: 120 photos dragged onto the window over XDND. The first read of
+// a dropped file's size is a blocking call from the page to the browser in this engine, so the
+// rail reads the sizes of the items near the visible area only, counted here from the engine's
+// own trace; the items in view still show their sizes, and the last one its own once scrolled to.
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { linkSync } from 'node:fs';
+import { join } from 'node:path';
+import { tracePage } from '../browser/page-trace.mjs';
+import { freshHome, launch, repoRoot } from './shell.mjs';
+
+const QUEUE = 120;
+
+let home;
+let app;
+before(async () => {
+  home = freshHome();
+  app = await launch(home);
+  await app.page.waitForFunction(() => document.querySelector('.dropzone') !== null);
+});
+after(async () => {
+  await app.close();
+  home.remove();
+});
+
+/** Three small JPEGs, each linked under 40 names. */
+function photos() {
+  const sources = ['#ff0000-#0000ff', '#00c000-#000000', '#ffff00-#ff00ff'].map((colours, i) => {
+    const path = join(home.home, `source-${i}.jpg`);
+    execFileSync('convert', ['-size', `${300 + i * 50}x240`, `gradient:${colours}`, '-quality', '90', path]);
+    return path;
+  });
+  return Array.from({ length: QUEUE }, (_, i) => {
+    const path = join(home.home, `photo-${String(i + 1).padStart(3, '0')}.jpg`);
+    linkSync(sources[i % 3], path);
+    return path;
+  });
+}
+
+/** Sizes shown by the items in the rail's visible part. */
+const sizesInView = () =>
+  app.page.$$eval('.file-list > li', (items) => {
+    const body = document.querySelector('[data-pane="rail"] .pane-body').getBoundingClientRect();
+    return items.flatMap((li, position) => {
+      const box = li.getBoundingClientRect();
+      const seen = box.top >= Math.max(0, body.top) && box.bottom <= Math.min(innerHeight, body.bottom);
+      return seen ? [{ position, size: li.querySelector('.file-meta').textContent }] : [];
+    });
+  });
+
+describe('a drop of 120 photos in the real program', () => {
+  it('reads the sizes of the items near the visible area only, and shows them', { timeout: 180000 }, async () => {
+    const paths = photos();
+    const zone = await app.page.$eval('.dropzone', (el) => {
+      const box = el.getBoundingClientRect();
+      return [Math.round((box.x + box.width / 2) * devicePixelRatio), Math.round((box.y + box.height / 2) * devicePixelRatio)];
+    });
+    // The engine traces each blocking call to the browser under its message system's name.
+    const trace = await tracePage(app.page, ['mojom']);
+    execFileSync('python3', [join(repoRoot, 'tests/e2e/drag-file.py'), app.windowId, String(zone[0]), String(zone[1]), ...paths]);
+    await app.page.waitForFunction((n) => document.querySelectorAll('.file-list > li').length === n, QUEUE, { polling: 100 });
+    await app.page.waitForFunction(() => document.querySelectorAll('img.file-thumb').length >= 4, null, { polling: 100, timeout: 60000 });
+    const reads = (await trace.stop()).filter((e) => e.name === 'Blob::CaptureSnapshot').length;
+
+    const shown = await sizesInView();
+    assert.ok(shown.length >= 4, JSON.stringify(shown));
+    assert.deepEqual(shown.filter((item) => !/^\d+(\.\d)? KB$/.test(item.size)), []);
+    // Each item near the view reads its size, its thumbnail's header and its passing to a
+    // worker; the canvas reads the selected file's. Far fewer than one read per dropped file.
+    assert.ok(reads > 0 && reads <= shown.length * 4 + 20 && reads < QUEUE, `${reads} blocking size reads with ${shown.length} items in view, of ${QUEUE}`);
+
+    // Scrolled to its end with the mouse wheel, the last item shows its own size.
+    const [x, y] = await app.page.$eval('.file-list', (list) => {
+      const box = list.getBoundingClientRect();
+      return [Math.round(box.x + box.width / 2), Math.round(box.y + 60)];
+    });
+    await app.page.mouse.move(x, y);
+    const atEnd = () => app.page.evaluate(() => {
+      const body = document.querySelector('[data-pane="rail"] .pane-body');
+      return body.scrollTop >= body.scrollHeight - body.clientHeight - 2;
+    });
+    for (let turn = 0; turn < 200 && !(await atEnd()); turn++) await app.page.mouse.wheel(0, 300);
+    await app.page.waitForFunction(() => /KB$/.test(document.querySelector('.file-list > li:last-child .file-meta').textContent), null, { polling: 100 });
+  });
+});
