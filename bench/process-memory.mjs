@@ -1,5 +1,7 @@
 // Memory of a process tree, sampled while a benchmark runs.
 import { readdirSync, readFileSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { isMainThread, parentPort, Worker, workerData } from 'node:worker_threads';
 
 /** Every process below the given roots, from /proc's parent links. */
 export function withDescendants(roots) {
@@ -52,6 +54,30 @@ export function memorySampler(rootsNow, intervalMs = 50) {
       return peak;
     },
   };
+}
+
+/**
+ * The same for fixed roots, sampled on a thread of its own: one sample reads every process's
+ * memory map, tens of milliseconds for a large one, which would otherwise hold up the bench's
+ * own calls into the page. `stop()` resolves with the peak in KiB.
+ */
+export function memorySamplerThread(roots, intervalMs = 50) {
+  const worker = new Worker(fileURLToPath(import.meta.url), { workerData: { sampledRoots: roots, intervalMs } });
+  return {
+    stop() {
+      const peak = new Promise((resolve, reject) => {
+        worker.once('message', resolve);
+        worker.once('error', reject);
+      });
+      worker.postMessage('stop');
+      return peak.finally(() => worker.terminate());
+    },
+  };
+}
+
+if (!isMainThread && workerData?.sampledRoots !== undefined) {
+  const sampler = memorySampler(() => workerData.sampledRoots, workerData.intervalMs);
+  parentPort.once('message', () => parentPort.postMessage(sampler.stop()));
 }
 
 export const mib = (kib) => `${(kib / 1024).toFixed(0)} MiB`;

@@ -10,7 +10,7 @@ import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, launch, repoRoot } from '../../tests/e2e/shell.mjs';
 import { answerFolderDialog } from '../../tests/e2e/native.mjs';
 import { centreOf, chooseOption, click, until } from '../../tests/e2e/journey/ui.mjs';
-import { memorySampler, mib } from '../process-memory.mjs';
+import { memorySampler, memorySamplerThread, mib } from '../process-memory.mjs';
 import { printLongTasks, startTrace } from '../trace.mjs';
 
 // [count] [--program PATH] [--trace]: another number of photos, another build of the program; the
@@ -60,7 +60,7 @@ try {
     window.clickProbe = probe;
   });
   const splits = [];
-  const sampler = memorySampler(() => [app.child.pid]);
+  const sampler = memorySamplerThread([app.child.pid]);
   const started = Date.now();
   await click(page, '.pane-foot button.primary');
   const latencies = [];
@@ -85,7 +85,7 @@ try {
     language = language === 'EN' ? '中文' : 'EN';
   }
   const seconds = (Date.now() - started) / 1000;
-  const peak = sampler.stop();
+  const peak = await sampler.stop();
   const title = await page.evaluate(() => document.querySelector('[data-pane="rail"] .results-head h3').textContent);
   latencies.sort((a, b) => a - b);
   console.log(`long run: ${count} photos of 12 MP (${(bytes / 2 ** 20).toFixed(0)} MiB on disk), WebP q0.85, long edge 1920, in the real program`);
