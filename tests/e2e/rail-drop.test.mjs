@@ -8,6 +8,7 @@ import { execFileSync } from 'node:child_process';
 import { linkSync } from 'node:fs';
 import { join } from 'node:path';
 import { tracePage } from '../browser/page-trace.mjs';
+import { railItemsInView, wheelRailToEnd } from '../browser/workbench/workbench-page.mjs';
 import { freshHome, launch, repoRoot } from './shell.mjs';
 
 const QUEUE = 120;
@@ -38,17 +39,6 @@ function photos() {
   });
 }
 
-/** Sizes shown by the items in the rail's visible part. */
-const sizesInView = () =>
-  app.page.$$eval('.file-list > li', (items) => {
-    const body = document.querySelector('[data-pane="rail"] .pane-body').getBoundingClientRect();
-    return items.flatMap((li, position) => {
-      const box = li.getBoundingClientRect();
-      const seen = box.top >= Math.max(0, body.top) && box.bottom <= Math.min(innerHeight, body.bottom);
-      return seen ? [{ position, size: li.querySelector('.file-meta').textContent }] : [];
-    });
-  });
-
 describe('a drop of 120 photos in the real program', () => {
   it('reads the sizes of the items near the visible area only, and shows them', { timeout: 180000 }, async () => {
     const paths = photos();
@@ -63,24 +53,15 @@ describe('a drop of 120 photos in the real program', () => {
     await app.page.waitForFunction(() => document.querySelectorAll('img.file-thumb').length >= 4, null, { polling: 100, timeout: 60000 });
     const reads = (await trace.stop()).filter((e) => e.name === 'Blob::CaptureSnapshot').length;
 
-    const shown = await sizesInView();
+    const shown = await railItemsInView(app.page);
     assert.ok(shown.length >= 4, JSON.stringify(shown));
     assert.deepEqual(shown.filter((item) => !/^\d+(\.\d)? KB$/.test(item.size)), []);
-    // Each item near the view reads its size, its thumbnail's header and its passing to a
-    // worker; the canvas reads the selected file's. Far fewer than one read per dropped file.
+    // Only the items near the view read their files' sizes (the engine keeps a size once read),
+    // and the canvas the selected file's: far fewer than one read per dropped file.
     assert.ok(reads > 0 && reads <= shown.length * 4 + 20 && reads < QUEUE, `${reads} blocking size reads with ${shown.length} items in view, of ${QUEUE}`);
 
     // Scrolled to its end with the mouse wheel, the last item shows its own size.
-    const [x, y] = await app.page.$eval('.file-list', (list) => {
-      const box = list.getBoundingClientRect();
-      return [Math.round(box.x + box.width / 2), Math.round(box.y + 60)];
-    });
-    await app.page.mouse.move(x, y);
-    const atEnd = () => app.page.evaluate(() => {
-      const body = document.querySelector('[data-pane="rail"] .pane-body');
-      return body.scrollTop >= body.scrollHeight - body.clientHeight - 2;
-    });
-    for (let turn = 0; turn < 200 && !(await atEnd()); turn++) await app.page.mouse.wheel(0, 300);
+    await wheelRailToEnd(app.page);
     await app.page.waitForFunction(() => /KB$/.test(document.querySelector('.file-list > li:last-child .file-meta').textContent), null, { polling: 100 });
   });
 });

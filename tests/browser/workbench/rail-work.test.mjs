@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import { linkSync } from 'node:fs';
 import { after, before, describe, it } from 'node:test';
 import { tracePage } from '../page-trace.mjs';
-import { makeFiles, openWorkbench } from './workbench-page.mjs';
+import { makeFiles, openWorkbench, railItemsInView, wheelRailToEnd } from './workbench-page.mjs';
 
 const QUEUE = 120;
 
@@ -30,39 +30,16 @@ before(async () => {
 });
 after(() => built.close());
 
-/** The items whose thumbnail box lies in the rail's visible part. */
-const inView = () =>
-  built.page.$$eval('.file-list > li', (items) => {
-    const body = document.querySelector('[data-pane="rail"] .pane-body').getBoundingClientRect();
-    return items.flatMap((li, position) => {
-      const box = li.getBoundingClientRect();
-      const seen = box.top >= Math.max(0, body.top) && box.bottom <= Math.min(innerHeight, body.bottom);
-      const thumb = li.querySelector('.file-thumb');
-      return seen ? [{ position, picture: thumb.tagName === 'IMG' && thumb.complete && thumb.naturalWidth > 0, size: li.querySelector('.file-meta').textContent }] : [];
-    });
-  });
-
+/** Waits until every item in the rail's view shows its picture and its file's size; those items. */
 async function settledInView() {
-  await built.page.waitForFunction(
-    () => {
-      const body = document.querySelector('[data-pane="rail"] .pane-body').getBoundingClientRect();
-      return [...document.querySelectorAll('.file-list > li')].every((li) => {
-        const box = li.getBoundingClientRect();
-        const seen = box.top >= Math.max(0, body.top) && box.bottom <= Math.min(innerHeight, body.bottom);
-        const thumb = li.querySelector('.file-thumb');
-        return !seen || (thumb.tagName === 'IMG' && thumb.complete && thumb.naturalWidth > 0);
-      });
-    },
-    null,
-    { timeout: 60000 },
-  );
-  const shown = await inView();
+  const given = Date.now() + 60000;
+  let shown = await railItemsInView(built.page);
+  while (shown.some((item) => !item.picture || !/\d/.test(item.size)) && Date.now() < given) {
+    await built.page.waitForTimeout(100);
+    shown = await railItemsInView(built.page);
+  }
   assert.ok(shown.length >= 4, `items in view: ${JSON.stringify(shown)}`);
-  // Every item in view shows its picture and its file's size.
-  assert.deepEqual(
-    shown.filter((item) => !item.picture || !/\d/.test(item.size)),
-    [],
-  );
+  assert.deepEqual(shown.filter((item) => !item.picture || !/\d/.test(item.size)), []);
   return shown;
 }
 
@@ -74,18 +51,8 @@ describe('a rail of 120 photos', () => {
     await built.page.waitForFunction((n) => document.querySelectorAll('.file-list > li').length === n, QUEUE);
     await settledInView();
 
-    const rail = await built.page.locator('.file-list').boundingBox();
-    await built.page.mouse.move(rail.x + rail.width / 2, rail.y + 40);
     const scrolling = await tracePage(built.page, ['devtools.timeline']);
-    const atEnd = () =>
-      built.page.evaluate(() => {
-        const body = document.querySelector('[data-pane="rail"] .pane-body');
-        return body.scrollTop >= body.scrollHeight - body.clientHeight - 2;
-      });
-    for (let turn = 0; turn < 200 && !(await atEnd()); turn++) {
-      await built.page.mouse.wheel(0, 200);
-      await built.page.waitForTimeout(30);
-    }
+    await wheelRailToEnd(built.page);
     const lastView = await settledInView();
     assert.equal(lastView.at(-1).position, QUEUE - 1);
     const layouts = (await scrolling.stop()).filter((e) => e.name === 'Layout' && e.args?.beginData !== undefined);

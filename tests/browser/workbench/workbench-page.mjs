@@ -58,6 +58,41 @@ export function listedFiles(page) {
   );
 }
 
+/**
+ * The rail's items lying wholly in its visible part: each one's position, whether its thumbnail
+ * shows a decoded picture, and its size text. Works on the built page and on the program's page.
+ */
+export function railItemsInView(page) {
+  return page.$$eval('.file-list > li', (items) => {
+    const body = document.querySelector('[data-pane="rail"] .pane-body').getBoundingClientRect();
+    return items.flatMap((li, position) => {
+      const box = li.getBoundingClientRect();
+      const seen = box.top >= Math.max(0, body.top) && box.bottom <= Math.min(innerHeight, body.bottom);
+      const thumb = li.querySelector('.file-thumb');
+      const picture = thumb.tagName === 'IMG' && thumb.complete && thumb.naturalWidth > 0;
+      return seen ? [{ position, picture, size: li.querySelector('.file-meta').textContent }] : [];
+    });
+  });
+}
+
+/** Scrolls the rail to its end with the mouse wheel over its list, as a person does. */
+export async function wheelRailToEnd(page) {
+  const [x, y] = await page.$eval('.file-list', (list) => {
+    const box = list.getBoundingClientRect();
+    return [Math.round(box.x + box.width / 2), Math.round(Math.max(box.y, 0) + 60)];
+  });
+  await page.mouse.move(x, y);
+  const atEnd = () =>
+    page.evaluate(() => {
+      const body = document.querySelector('[data-pane="rail"] .pane-body');
+      return body.scrollTop >= body.scrollHeight - body.clientHeight - 2;
+    });
+  for (let turn = 0; turn < 300 && !(await atEnd()); turn++) {
+    await page.mouse.wheel(0, 200);
+    await new Promise((resolve) => setTimeout(resolve, 30));
+  }
+}
+
 /** Drops files on the drop zone as the web view delivers a drop: dragenter, dragover, drop with a DataTransfer. */
 export async function dropFiles(page, files) {
   const payload = files.map(({ name, type, bytes }) => ({ name, type, base64: Buffer.from(bytes).toString('base64') }));
