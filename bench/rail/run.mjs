@@ -81,7 +81,7 @@ async function centreOf(page, selector) {
 
 /**
  * The three phases on one page; `addFiles` puts the photos on the drop zone as a user would.
- * With `browser` given (`--trace`), adding and scrolling are traced and their long tasks split.
+ * With `browser` given (`--trace`), each phase is traced and its long tasks split.
  */
 async function measure(page, roots, addFiles, browser) {
   const traced = async (phase, run) => {
@@ -148,21 +148,24 @@ async function measure(page, roots, addFiles, browser) {
   // Selects the last item by clicking it; the time until the page shows it selected.
   await page.evaluate(() => window.railProbe.start('selecting'));
   const [ix, iy] = await centreOf(page, '.file-list > li:last-child .file-name');
-  const clicked = await page.evaluate(() => performance.now());
-  await page.mouse.click(ix, iy);
-  const selectedAt = await page.evaluate(
-    () =>
-      new Promise((resolve) => {
-        const given = performance.now() + 20000;
-        const check = () => {
-          if (document.querySelector('.file-list > li:last-child.selected')) resolve(performance.now());
-          else if (performance.now() > given) resolve(Number.NaN);
-          else requestAnimationFrame(check);
-        };
-        check();
-      }),
-  );
-  await sleep(1500);
+  const [clicked, selectedAt] = await traced('selecting', async () => {
+    const at = await page.evaluate(() => performance.now());
+    await page.mouse.click(ix, iy);
+    const selected = await page.evaluate(
+      () =>
+        new Promise((resolve) => {
+          const given = performance.now() + 20000;
+          const check = () => {
+            if (document.querySelector('.file-list > li:last-child.selected')) resolve(performance.now());
+            else if (performance.now() > given) resolve(Number.NaN);
+            else requestAnimationFrame(check);
+          };
+          check();
+        }),
+    );
+    await sleep(1500);
+    return [at, selected];
+  });
   await page.evaluate(() => window.railProbe.stop());
   const phases = await page.evaluate(() => window.railProbe.phases);
   return {
@@ -212,7 +215,7 @@ const log = (text) => console.error(`  ${new Date().toISOString().slice(11, 19)}
 const ms = (value) => `${value.toFixed(0)} ms`;
 
 // `--program PATH` measures another build of the program; `--only program` leaves headless Chromium
-// out; `--trace` splits the program's long tasks while adding and scrolling (tracing slows the page,
+// out; `--trace` splits the program's long tasks in each phase (tracing slows the page,
 // so its task figures are not the bench's).
 const argument = (name) => {
   const at = process.argv.indexOf(name);
