@@ -18,11 +18,18 @@ export async function encodeOutput(surface: Surface, output: NormalizedOutput, c
   assertEncoderFits(surface.width, surface.height, output.format);
   if (output.format !== 'image/jpeg') return checkedType(await encodeSurface(surface, output.format, output.quality), output.format);
   if (choices.flattenInPlace === true) {
+    // The background goes under the picture as one pixel stretched over it: the engine composites
+    // a drawn image under the surface quickly, where a filled rectangle takes a slow path that
+    // costs more than the encode itself (about 300 ms on a 1920 px photo).
+    const background = createSurface(1, 1);
+    const fill = getContext2D(background);
+    fill.fillStyle = output.jpegBackground;
+    fill.fillRect(0, 0, 1, 1);
     const context = getContext2D(surface);
     context.save();
     context.globalCompositeOperation = 'destination-over';
-    context.fillStyle = output.jpegBackground;
-    context.fillRect(0, 0, surface.width, surface.height);
+    context.imageSmoothingEnabled = false;
+    context.drawImage(background, 0, 0, surface.width, surface.height);
     context.restore();
     return checkedType(await encodeSurface(surface, 'image/jpeg', output.quality), output.format);
   }

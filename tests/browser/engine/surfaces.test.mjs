@@ -177,6 +177,41 @@ describe('applyCrop and applyTransform', () => {
     assert.deepEqual(out.afterCorner, [0, 0, 0, 0], 'encoding JPEG must not change the surface');
   });
 
+  it('a JPEG flattened in place shows the pixels of the JPEG flattened on a copy, edges and half-transparent pixels included', async () => {
+    // [background, alpha of the picture's pixels]
+    const cases = [
+      ['#ffffff', 255],
+      ['#ffffff', 0],
+      ['#203040', 128],
+      ['rgb(250, 10, 90)', 37],
+    ];
+    const out = await run(async (cases) => {
+      const { encodeOutput } = await import('/web/engine/encode.ts');
+      const { normalizeOutputSpec } = await import('/web/engine/output-spec.ts');
+      const { makePng, readPixels } = await import('/tests/browser/page-tools.ts');
+      const rows = [];
+      for (const [jpegBackground, alpha] of cases) {
+        const bitmap = await createImageBitmap(await makePng('t.png', 61, 47, (x, y) => [x * 4, y * 5, (x * y) & 255, alpha]));
+        const surface = () => {
+          const canvas = new OffscreenCanvas(61, 47);
+          canvas.getContext('2d').drawImage(bitmap, 0, 0);
+          return canvas;
+        };
+        const output = normalizeOutputSpec({ format: 'image/jpeg', quality: 0.9, jpegBackground });
+        const onCopy = await readPixels(await encodeOutput(surface(), output));
+        const inPlace = await readPixels(await encodeOutput(surface(), output, { flattenInPlace: true }));
+        bitmap.close();
+        let most = 0;
+        for (let y = 0; y < 47; y++)
+          for (let x = 0; x < 61; x++) onCopy.at(x, y).forEach((v, c) => (most = Math.max(most, Math.abs(v - inPlace.at(x, y)[c]))));
+        rows.push(most);
+      }
+      return rows;
+    }, cases);
+    // The two blends may round a level apart, which the JPEG encode may carry a level further.
+    for (const [i, most] of out.entries()) assert.ok(most <= 2, `${cases[i]}: ${most} levels apart`);
+  });
+
   it('blends a half-transparent pixel over the JPEG background', async () => {
     const pixel = await run(async () => {
       const { encodeOutput } = await import('/web/engine/encode.ts');
