@@ -4,8 +4,7 @@ import { declaredSize } from '../../web/engine/declared-size';
 import { decodeImage } from '../../web/engine/decode';
 import { encodeOutput } from '../../web/engine/encode';
 import { normalizeOutputSpec } from '../../web/engine/output-spec';
-import { releaseSurface, runRecordedDraws } from '../../web/engine/surface';
-import { applyCrop, applyTransform } from '../../web/engine/transform';
+import { runRecordedDraws } from '../../web/engine/surface';
 import { resizeStage } from '../../web/pipeline/resize-stage';
 
 const now = () => performance.now();
@@ -19,12 +18,11 @@ self.onmessage = async (event) => {
   mark('header');
   const bitmap = await decodeImage(file);
   mark('decode');
-  const surface = applyTransform(applyCrop(bitmap, undefined), undefined);
-  runRecordedDraws(surface);
+  // As the pipeline does without a turn or flip: the resize draws from the decoded frame itself,
+  // run here at once so that its drawing is timed as the resize, not as part of the encode.
+  const resized = resizeStage(bitmap, spec);
+  runRecordedDraws(resized);
   bitmap.close();
-  mark('copy');
-  const resized = resizeStage(surface, spec);
-  if (resized !== surface) releaseSurface(surface);
   mark('resize');
   const blob = await encodeOutput(resized, spec, { flattenInPlace: true });
   mark('encode');

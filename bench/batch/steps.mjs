@@ -4,7 +4,7 @@
 import { bundledScript } from '../script-bundle.mjs';
 import { addDiskFiles } from '../../tests/support/file-input.mjs';
 
-const STEPS = ['header', 'decode', 'copy', 'resize', 'encode', 'passing'];
+const STEPS = ['header', 'decode', 'resize', 'encode', 'passing'];
 
 const median = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -48,8 +48,7 @@ export async function pipelineSteps(page, photos, outputs, parallel) {
                 timings.push({
                   header: at.header - at.start,
                   decode: at.decode - at.header,
-                  copy: at.copy - at.decode,
-                  resize: at.resize - at.copy,
+                  resize: at.resize - at.decode,
                   encode: at.encode - at.resize,
                   passing: received - sent - (at.encode - at.start),
                   file: received - sent,

@@ -11,6 +11,12 @@ export function applyCrop(bitmap: Bitmap, crop: CropRect | undefined): Bitmap | 
   return surface;
 }
 
+/** Whether the transform moves any pixel: a turn by other than a whole circle, or a flip. */
+export function turns(transform: TransformSpec | undefined): boolean {
+  const degrees = (transform?.rotate ?? 0) + (transform?.rotateFree ?? 0);
+  return degrees % 360 !== 0 || transform?.flipH === true || transform?.flipV === true;
+}
+
 /** Flips act in the source's own orientation, before the turn. Always a new surface. */
 export function applyTransform(source: ImageSource, transform: TransformSpec | undefined): Surface {
   const degrees = (transform?.rotate ?? 0) + (transform?.rotateFree ?? 0);

@@ -6,7 +6,7 @@ import { applyRename, outputFileName } from '../engine/naming';
 import { assertCanvasFits } from '../engine/output-limits';
 import { normalizeOutputSpec } from '../engine/output-spec';
 import { releaseSurface, type Surface } from '../engine/surface';
-import { applyCrop, applyTransform } from '../engine/transform';
+import { applyCrop, applyTransform, turns } from '../engine/transform';
 import type { ProcessOptions, ProcessResult } from '../engine/types';
 import { drawWatermark } from '../engine/watermark';
 import { applyPixelStage } from './pixel-stage';
@@ -34,13 +34,15 @@ export async function processFile(file: InputFile, options: ProcessOptions, inde
   };
   try {
     const cropped = applyCrop(bitmap, options.crop);
-    const turned = track(applyTransform(cropped, options.transform));
-    // Frames not read again go as soon as the engine has drawn them (at the next read of `turned`),
+    // Without a turn or flip the resize draws straight from the crop or the decoded frame, so a
+    // photo is not first copied whole; the later stages still get a surface of their own.
+    const upright = turns(options.transform) ? track(applyTransform(cropped, options.transform)) : cropped;
+    const resized = resizeStage(upright, output);
+    const surface = track(resized === bitmap ? applyTransform(bitmap, undefined) : (resized as Surface));
+    // Frames not read again go as soon as the engine has drawn them (at the next read of `surface`),
     // not at a later collection: a large one would otherwise stay beside every later stage.
     bitmap.close();
-    if (!(cropped instanceof ImageBitmap)) releaseSurface(cropped);
-    const surface = track(resizeStage(turned, output));
-    if (surface !== turned) releaseSurface(turned);
+    for (const step of [cropped, upright]) if (step !== bitmap && step !== surface) releaseSurface(step as Surface);
     applyPixelStage(surface, options);
     if (options.watermark !== undefined) await drawWatermark(surface, options.watermark);
     // The icon images first, from the surface's own transparency, so the encode may flatten it in place.

@@ -1,12 +1,12 @@
 import { applyResizeSpec, fitLongestEdge } from '../engine/geometry';
 import { scaledCopy } from '../engine/scale';
-import type { Surface } from '../engine/surface';
+import type { ImageSource, Surface } from '../engine/surface';
 import type { NormalizedOutput } from '../engine/types';
 
-/** A resize record always wins over maxEdge; an unchanged size draws nothing. */
-export function resizeStage(surface: Surface, output: NormalizedOutput): Surface {
-  const size = { width: surface.width, height: surface.height };
+/** A resize record always wins over maxEdge; an unchanged size draws nothing and gives the source back. */
+export function resizeStage<Source extends ImageSource>(source: Source, output: NormalizedOutput): Source | Surface {
+  const size = { width: source.width, height: source.height };
   const target = output.resize !== undefined ? applyResizeSpec(size, output.resize) : fitLongestEdge(size, output.maxEdge);
-  if (target.width === size.width && target.height === size.height) return surface;
-  return scaledCopy(surface, target.width, target.height);
+  if (target.width === size.width && target.height === size.height) return source;
+  return scaledCopy(source, target.width, target.height);
 }
