@@ -1,4 +1,4 @@
-import { workerLimit } from './capabilities';
+import { converterLimit } from './capabilities';
 import { sharedPixelBudget } from './pixel-budget';
 
 /** Turns a HEIC or HEIF photo into an encoded PNG, through the converter module. */
@@ -21,8 +21,8 @@ export function heicPngName(name: string): string {
 
 async function loadConverter(): Promise<HeicConverter> {
   const { heicToPng } = await import('./heic-converter');
-  // As many conversions at once as the batch runner has workers, within the page's pixel budget.
-  return (file) => heicToPng(file, { workers: workerLimit(), budget: sharedPixelBudget() });
+  // One conversion a processor, within the page's pixel budget.
+  return (file) => heicToPng(file, { workers: converterLimit(), budget: sharedPixelBudget() });
 }
 
 export async function convertHeicFile(file: File): Promise<File> {

@@ -1,24 +1,22 @@
 import type { ProcessResult } from '../engine/types';
 import { errorText } from './error-text';
-import { optionsForIndex } from './options-for-index';
-import { processFile, type InputFile } from './process-file';
-import type { BatchError, BatchOptions, BatchReport, ProgressCallback } from './types';
+import type { BatchSource } from './batch-source';
+import { processFile } from './process-file';
+import type { BatchError, BatchReport, ProgressCallback } from './types';
 
-/** The pipeline on the page's own thread, one file after another. */
-export async function processSequential(
-  files: readonly InputFile[],
-  options: BatchOptions,
-  onProgress?: ProgressCallback,
-): Promise<BatchReport> {
+/** The pipeline on the page's own thread, one file after another, each as soon as it comes. */
+export async function processSequential(source: BatchSource, onProgress?: ProgressCallback): Promise<BatchReport> {
   const results: ProcessResult[] = [];
   const errors: BatchError[] = [];
-  for (const [index, file] of files.entries()) {
+  let finished = 0;
+  for (let entry = await source.take(); entry !== undefined; entry = await source.take()) {
     try {
-      results.push(await processFile(file, optionsForIndex(options, index), index));
+      results.push(await processFile(entry.file, entry.options, entry.position));
     } catch (error) {
-      errors.push({ name: file.name, message: errorText(error) });
+      errors.push({ name: entry.file.name, message: errorText(error) });
     }
-    onProgress?.(index + 1, files.length, file.name);
+    finished += 1;
+    onProgress?.(finished, source.size(), entry.file.name);
   }
   return { results, errors };
 }

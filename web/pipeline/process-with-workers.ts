@@ -1,5 +1,5 @@
 import type { ProcessResult } from '../engine/types';
-import { optionsForIndex } from './options-for-index';
+import { listSource, type BatchSource } from './batch-source';
 import { filePixels, sharedPixelBudget, type PixelBudget } from './pixel-budget';
 import type { InputFile } from './process-file';
 import { requestWorker } from './request-worker';
@@ -25,7 +25,7 @@ function startMember(spawn: () => Worker): PoolMember {
  * its declared pixels fit the budget (the page's own unless given). A worker that raised an error event is retired and
  * replaced, so every file still ends with a result or an error.
  */
-export async function processWithWorkers(
+export function processWithWorkers(
   files: readonly InputFile[],
   options: BatchOptions,
   onProgress: ProgressCallback | undefined,
@@ -33,38 +33,48 @@ export async function processWithWorkers(
   spawn: () => Worker = spawnPipelineWorker,
   budget: PixelBudget = sharedPixelBudget(),
 ): Promise<BatchReport> {
-  const slots: (ProcessResult | undefined)[] = files.map(() => undefined);
+  return processSourceWithWorkers(listSource(files, options), onProgress, limit, spawn, budget);
+}
+
+/** The pool over a run list whose files may still be arriving; a worker starts with its first file. */
+export async function processSourceWithWorkers(
+  source: BatchSource,
+  onProgress: ProgressCallback | undefined,
+  limit: number,
+  spawn: () => Worker = spawnPipelineWorker,
+  budget: PixelBudget = sharedPixelBudget(),
+): Promise<BatchReport> {
+  const slots: (ProcessResult | undefined)[] = [];
   const failures: (BatchError & { position: number })[] = [];
-  let nextPosition = 0;
   let finished = 0;
   let nextId = 0;
-  const members: PoolMember[] = [];
+  const members: (PoolMember | undefined)[] = [];
 
   const runLoop = async (slot: number) => {
     for (;;) {
-      const position = nextPosition++;
-      if (position >= files.length) return;
-      const file = files[position];
+      const entry = await source.take();
+      if (entry === undefined) return;
+      const { file, position } = entry;
       const pixels = await budget.acquire(filePixels(file));
-      const reply = await requestWorker(members[slot].worker, file, optionsForIndex(options, position), position, nextId++);
+      const current = members[slot];
+      if (current === undefined || current.crashed) {
+        current?.worker.terminate();
+        members[slot] = startMember(spawn);
+      }
+      const reply = await requestWorker((members[slot] as PoolMember).worker, file, entry.options, position, nextId++);
       budget.release(pixels);
       if (reply.ok) slots[position] = reply.result;
       else failures.push({ position, name: file.name, message: reply.error });
       finished += 1;
-      onProgress?.(finished, files.length, file.name);
-      if (members[slot].crashed && nextPosition < files.length) {
-        members[slot].worker.terminate();
-        members[slot] = startMember(spawn);
-      }
+      onProgress?.(finished, source.size(), file.name);
     }
   };
 
   try {
-    const count = Math.min(limit, files.length);
-    for (let slot = 0; slot < count; slot++) members.push(startMember(spawn));
-    await Promise.all(members.map((_, slot) => runLoop(slot)));
+    const count = Math.min(limit, source.size());
+    await Promise.all(Array.from({ length: count }, (_, slot) => runLoop(slot)));
   } finally {
-    for (const member of members) member.worker.terminate();
+    for (const member of members) member?.worker.terminate();
   }
   return {
     results: slots.filter((result): result is ProcessResult => result !== undefined),

@@ -1,6 +1,7 @@
 import type { ProcessOptions } from '../engine/types';
 import { convertHeicFile, isHeicFile } from './heic';
-import { processBatch } from './process-batch';
+import { arrivingSource } from './batch-source';
+import { processBatchSource } from './process-batch';
 import type { BatchError, BatchReport, FileEdit, ProgressState, Translate } from './types';
 
 /** What a run works on: the queue, options and refinements as they were when it started. */
@@ -25,36 +26,27 @@ export function optionsWithEdit(options: ProcessOptions, edit: FileEdit | undefi
   };
 }
 
-interface RunEntry {
-  file: File;
-  position: number;
-}
-
 /**
- * Converts the HEIC files, runs the batch and returns its report; a failed conversion drops the
- * file and becomes an error entry. `onProgress` hears each finished file.
+ * Converts the HEIC files and runs the batch, each file as soon as it and every file before it
+ * are ready, so the workers start on the first converted photos while the later ones convert; a
+ * failed conversion drops the file and becomes an error entry. `onProgress` hears each finished file.
  */
 export async function runBatch(input: RunJobInput, onProgress: (progress: ProgressState) => void): Promise<BatchReport> {
   const { queue, options, edits } = input;
   const heicMessage = input.translate('error.heic');
   const heicFailures: BatchError[] = [];
-  const converted = await Promise.all(
-    queue.map(async (file, position): Promise<RunEntry | undefined> => {
-      if (!isHeicFile(file)) return { file, position };
-      try {
-        return { file: await convertHeicFile(file), position };
-      } catch {
-        // In the order the conversions fail; the converter's own reason is not shown.
-        heicFailures.push({ name: file.name, message: heicMessage });
-        return undefined;
-      }
-    }),
-  );
-  const runList = converted.filter((entry): entry is RunEntry => entry !== undefined);
-  const report = await processBatch(
-    runList.map((entry) => entry.file),
-    runList.map((entry) => optionsWithEdit(options, edits.get(entry.position))),
-    (done, total, currentName) => onProgress({ done, total, currentName }),
-  );
+  const arrivals = queue.map(async (file, position) => {
+    // Refinements follow the queue position, so a converted HEIC file keeps its own.
+    const entryOptions = optionsWithEdit(options, edits.get(position));
+    if (!isHeicFile(file)) return { file, options: entryOptions };
+    try {
+      return { file: await convertHeicFile(file), options: entryOptions };
+    } catch {
+      // In the order the conversions fail; the converter's own reason is not shown.
+      heicFailures.push({ name: file.name, message: heicMessage });
+      return undefined;
+    }
+  });
+  const report = await processBatchSource(arrivingSource(arrivals), (done, total, currentName) => onProgress({ done, total, currentName }));
   return { results: report.results, errors: [...report.errors, ...heicFailures] };
 }

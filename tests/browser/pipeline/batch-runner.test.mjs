@@ -59,6 +59,33 @@ describe('processBatch with the real worker script', () => {
     });
   }
 
+  it('a run list still arriving runs its first file while a later one is on its way, and drops one that never comes', async () => {
+    const out = await run(async () => {
+      const { processBatchSource } = await import('/web/pipeline/process-batch.ts');
+      const { arrivingSource } = await import('/web/pipeline/batch-source.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const options = { output: { format: 'image/png' } };
+      const first = await tools.makePng('first.png', 5, 4, () => [200, 0, 0, 255]);
+      const last = await tools.makePng('last.png', 6, 4, () => [0, 0, 200, 255]);
+      let firstDone;
+      const firstFinished = new Promise((resolve) => (firstDone = resolve));
+      // The later files come only once the first has finished: a runner that waited for every file first would never end.
+      const arrivals = [Promise.resolve({ file: first, options }), firstFinished.then(() => undefined), firstFinished.then(() => ({ file: last, options }))];
+      const progress = [];
+      const report = await processBatchSource(arrivingSource(arrivals), (done, total, name) => {
+        progress.push([done, total, name]);
+        if (name === 'first.png') firstDone();
+      });
+      return { progress, names: report.results.map((r) => r.name), errors: report.errors };
+    });
+    assert.deepEqual(out.names, ['first.png', 'last.png']);
+    assert.deepEqual(out.errors, []);
+    assert.deepEqual(out.progress, [
+      [1, 3, 'first.png'],
+      [2, 2, 'last.png'],
+    ]);
+  });
+
   it('an empty list starts no worker and reports no progress', async () => {
     const out = await run(async () => {
       const { processBatch } = await import('/web/pipeline/process-batch.ts');

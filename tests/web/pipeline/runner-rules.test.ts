@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from 'vitest';
-import { workerLimit } from '../../../web/pipeline/capabilities';
+import { converterLimit, workerLimit } from '../../../web/pipeline/capabilities';
 import { isHeicFile } from '../../../web/pipeline/heic';
 import { optionsForIndex } from '../../../web/pipeline/options-for-index';
 import { optionsWithEdit } from '../../../web/pipeline/run-batch';
@@ -36,6 +36,18 @@ describe('workerLimit', () => {
   ])('%s reported processors allow %i workers', (reported, expected) => {
     vi.stubGlobal('navigator', { hardwareConcurrency: reported });
     expect(workerLimit()).toBe(expected);
+  });
+
+  it.each([
+    [16, 8],
+    [8, 8],
+    [6, 6],
+    [1, 1],
+    [0, 2],
+    [undefined, 2],
+  ])('%s reported processors allow %i HEIC conversions at once', (reported, expected) => {
+    vi.stubGlobal('navigator', { hardwareConcurrency: reported });
+    expect(converterLimit()).toBe(expected);
   });
 });
 
