@@ -57,8 +57,10 @@ describe('a rail of 120 photos', () => {
     assert.equal(lastView.at(-1).position, QUEUE - 1);
     const layouts = (await scrolling.stop()).filter((e) => e.name === 'Layout' && e.args?.beginData !== undefined);
     assert.ok(layouts.length > 0, 'the scroll brought pictures in, which the engine lays out');
-    // A layout that starts from an item (a partial one) leaves the hundreds of others alone.
+    // A layout that starts from an item (a partial one) leaves the hundreds of others alone. The
+    // engine lays out the whole page now and then for its own reasons (one in 99 was seen), where
+    // a list whose items do not contain their layout takes the whole page every time.
     const whole = layouts.filter((e) => !e.args.beginData.partialLayout).map((e) => e.args.beginData);
-    assert.deepEqual(whole, [], `${whole.length} of ${layouts.length} layouts took the whole page`);
+    assert.ok(whole.length <= layouts.length / 10, `${whole.length} of ${layouts.length} layouts took the whole page: ${JSON.stringify(whole)}`);
   });
 });
