@@ -9,7 +9,7 @@ import { linkSync } from 'node:fs';
 import { join } from 'node:path';
 import { tracePage } from '../browser/page-trace.mjs';
 import { railItemsInView, wheelRailToEnd } from '../browser/workbench/workbench-page.mjs';
-import { freshHome, launch, repoRoot } from './shell.mjs';
+import { dragOntoDropZone, freshHome, launch, repoRoot } from './shell.mjs';
 
 const QUEUE = 120;
 
@@ -42,13 +42,9 @@ function photos() {
 describe('a drop of 120 photos in the real program', () => {
   it('reads the sizes of the items near the visible area only, and shows them', { timeout: 180000 }, async () => {
     const paths = photos();
-    const zone = await app.page.$eval('.dropzone', (el) => {
-      const box = el.getBoundingClientRect();
-      return [Math.round((box.x + box.width / 2) * devicePixelRatio), Math.round((box.y + box.height / 2) * devicePixelRatio)];
-    });
     // The engine traces each blocking call to the browser under its message system's name.
     const trace = await tracePage(app.page, ['mojom']);
-    execFileSync('python3', [join(repoRoot, 'tests/e2e/drag-file.py'), app.windowId, String(zone[0]), String(zone[1]), ...paths]);
+    await dragOntoDropZone(app, paths);
     await app.page.waitForFunction((n) => document.querySelectorAll('.file-list > li').length === n, QUEUE, { polling: 100 });
     await app.page.waitForFunction(() => document.querySelectorAll('img.file-thumb').length >= 4, null, { polling: 100, timeout: 60000 });
     const reads = (await trace.stop()).filter((e) => e.name === 'Blob::CaptureSnapshot').length;

@@ -155,3 +155,12 @@ export async function launch(home, options = {}) {
     },
   };
 }
+
+/** Drags the files onto the middle of the page's drop zone over XDND, as one drag from another program. */
+export async function dragOntoDropZone(app, paths) {
+  const [x, y] = await app.page.$eval('.dropzone', (el) => {
+    const box = el.getBoundingClientRect();
+    return [Math.round((box.x + box.width / 2) * devicePixelRatio), Math.round((box.y + box.height / 2) * devicePixelRatio)];
+  });
+  execFileSync('python3', [join(repoRoot, 'tests/e2e/drag-file.py'), app.windowId, String(x), String(y), ...paths]);
+}

@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { freshHome, launch, repoRoot } from './shell.mjs';
+import { dragOntoDropZone, freshHome, launch, repoRoot } from './shell.mjs';
 import { answerFolderDialog } from './native.mjs';
 
 const shots = join(repoRoot, 'build', 'e2e');
@@ -57,11 +57,7 @@ describe('the workbench in the real program', { timeout: 180000 }, () => {
       ['green field.jpg', '#00c000', '#00ff80'],
       ['blue sea.jpg', '#0000ff', '#0080ff'],
     ].map(([name, from, to]) => photo(join(home.home, name), from, to));
-    const zone = await app.page.$eval('.dropzone', (el) => {
-      const box = el.getBoundingClientRect();
-      return [Math.round((box.x + box.width / 2) * devicePixelRatio), Math.round((box.y + box.height / 2) * devicePixelRatio)];
-    });
-    execFileSync('python3', [join(repoRoot, 'tests/e2e/drag-file.py'), app.windowId, String(zone[0]), String(zone[1]), ...photos]);
+    await dragOntoDropZone(app, photos);
     await app.page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 3);
     // Each thumbnail is made off the page's thread, so its picture comes a little after its item.
     await app.page.waitForFunction(() => {

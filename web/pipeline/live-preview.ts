@@ -5,7 +5,7 @@ import { convertHeicFile, isHeicFile } from './heic';
 import { processBatch } from './process-batch';
 import type { InputFile } from './process-file';
 import { optionsWithEdit } from './run-batch';
-import { shownCopy } from './shown-copy';
+import { decodedForShow, shownCopy } from './shown-copy';
 import type { BatchReport, FileEdit } from './types';
 
 export const PREVIEW_DELAY_MS = 250;
@@ -106,6 +106,8 @@ export interface PreviewSchedulerDeps {
   onChange(state: PreviewState): void;
   createUrl?(blob: Blob): string;
   revokeUrl?(url: string): void;
+  /** Resolves when the picture behind the URL is ready to paint. */
+  decoded?(url: string): Promise<void>;
   delayMs?: number;
 }
 
@@ -119,6 +121,7 @@ export interface PreviewScheduler {
 export function createPreviewScheduler(deps: PreviewSchedulerDeps): PreviewScheduler {
   const createUrl = deps.createUrl ?? ((blob: Blob) => URL.createObjectURL(blob));
   const revokeUrl = deps.revokeUrl ?? ((url: string) => URL.revokeObjectURL(url));
+  const decoded = deps.decoded ?? decodedForShow;
   const delayMs = deps.delayMs ?? PREVIEW_DELAY_MS;
   let state: PreviewState = noPreview;
   let generation = 0;
@@ -147,10 +150,17 @@ export function createPreviewScheduler(deps: PreviewSchedulerDeps): PreviewSched
     if (mine !== generation) return;
     const result = report?.results[0];
     if (result !== undefined) {
+      // The earlier preview stays on show until the new one is decoded.
+      const url = createUrl(result.blob);
+      await decoded(url);
+      if (mine !== generation) {
+        revokeUrl(url);
+        return;
+      }
       dropImage();
       const { crop, transform } = request.options;
       const image = {
-        url: createUrl(result.blob),
+        url,
         width: result.width,
         height: result.height,
         ...(crop !== undefined && { crop }),

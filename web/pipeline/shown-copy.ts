@@ -40,3 +40,16 @@ export async function shownCopy(picture: Blob, budget: PixelBudget = sharedPixel
     }
   });
 }
+
+/**
+ * Resolves once the picture behind `url` is decoded and ready to paint. A picture put on screen
+ * undecoded is decoded while the engine draws the next frame, and the page's thread waits for
+ * that frame: a 12 MP photo holds it for a third of a second. Never rejects: a picture that
+ * cannot be decoded is shown as the engine shows it.
+ */
+export async function decodedForShow(url: string): Promise<void> {
+  if (typeof Image === 'undefined') return;
+  const image = new Image();
+  image.src = url;
+  await image.decode().catch(() => undefined);
+}

@@ -82,6 +82,9 @@ const request = (file: File, label = 'r', texts = { renderFailedText: '实时渲
 /** A scheduler over a scripted runner: every render waits until the test settles it. */
 function scripted() {
   const renders: { request: PreviewRequest; settle: ReturnType<typeof deferred<BatchReport>> }[] = [];
+  // Each picture's decode, by URL; decodes end at once unless `holdDecodes` is set.
+  const decodes = new Map<string, ReturnType<typeof deferred<void>>>();
+  let holdDecodes = false;
   const states: PreviewState[] = [];
   const alive = new Set<string>();
   let made = 0;
@@ -102,8 +105,22 @@ function scripted() {
       expect(alive.has(url)).toBe(true);
       alive.delete(url);
     },
+    decoded: (url) => {
+      const decode = deferred<void>();
+      decodes.set(url, decode);
+      if (!holdDecodes) decode.resolve();
+      return decode.promise;
+    },
   });
-  return { scheduler, renders, states, alive, last: () => states.at(-1) };
+  return {
+    scheduler,
+    renders,
+    states,
+    alive,
+    decodes,
+    holdDecodes: () => (holdDecodes = true),
+    last: () => states.at(-1),
+  };
 }
 
 describe('the preview scheduler', () => {
@@ -141,6 +158,39 @@ describe('the preview scheduler', () => {
     await vi.advanceTimersByTimeAsync(0);
     expect(s.last()).toEqual({ image: { url: 'blob:test/1/7', width: 10, height: 20 }, busy: false, error: null });
     expect([...s.alive]).toEqual(['blob:test/1/7']);
+  });
+
+  it('keeps the earlier image on show until the new one is decoded, and never shows one overtaken while it decodes', async () => {
+    const s = scripted();
+    s.scheduler.request(request(fileA, 'first'));
+    await vi.advanceTimersByTimeAsync(250);
+    s.renders[0].settle.resolve(ok('a'));
+    await vi.advanceTimersByTimeAsync(0);
+    const first = s.last()?.image?.url;
+    s.holdDecodes();
+
+    s.scheduler.request(request(fileA, 'second'));
+    await vi.advanceTimersByTimeAsync(250);
+    s.renders[1].settle.resolve(ok('bb'));
+    await vi.advanceTimersByTimeAsync(0);
+    expect(s.last()).toEqual({ image: expect.objectContaining({ url: first }), busy: true, error: null });
+    const overtaken = [...s.decodes.keys()].at(-1) as string;
+
+    s.scheduler.request(request(fileA, 'third'));
+    await vi.advanceTimersByTimeAsync(250);
+    s.decodes.get(overtaken)?.resolve();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(s.alive.has(overtaken)).toBe(false);
+    expect(s.last()?.image?.url).toBe(first);
+
+    s.renders[2].settle.resolve(ok('ccc'));
+    await vi.advanceTimersByTimeAsync(0);
+    const newest = [...s.decodes.keys()].at(-1) as string;
+    s.decodes.get(newest)?.resolve();
+    await vi.advanceTimersByTimeAsync(0);
+    expect(s.last()).toEqual({ image: expect.objectContaining({ url: newest }), busy: false, error: null });
+    expect([...s.alive]).toEqual([newest]);
+    expect(s.states.some((state) => state.image?.url === overtaken)).toBe(false);
   });
 
   it('keeps the good image on a failure, shows the message, and clears it with the next good render', async () => {

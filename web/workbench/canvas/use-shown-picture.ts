@@ -1,11 +1,5 @@
 import { useEffect, useState } from 'react';
-import { shownCopy, type ShownPicture } from '../../pipeline/shown-copy';
-import { useObjectUrl } from '../shared/use-object-url';
-
-interface Made {
-  of: Blob;
-  shown: ShownPicture | null;
-}
+import { decodedForShow, shownCopy } from '../../pipeline/shown-copy';
 
 export interface ShownUrl {
   url: string;
@@ -13,26 +7,34 @@ export interface ShownUrl {
   copyOfWidth?: number;
 }
 
+interface Made {
+  of: Blob;
+  shown: ShownUrl | null;
+}
+
 /**
  * An object URL of what the canvas shows for `picture`: the picture itself, or a small copy of a
- * large one (so the view never decodes it at full size); null until it exists, or when no copy
- * could be made.
+ * large one (so the view never decodes it at full size); null until it exists and is decoded,
+ * or when no copy could be made. The URL is revoked when the picture changes.
  */
 export function useShownPicture(picture: Blob | null | undefined): ShownUrl | null {
   const [made, setMade] = useState<Made | null>(null);
   useEffect(() => {
     if (picture == null) return undefined;
     let current = true;
-    shownCopy(picture).then(
-      (shown) => current && setMade({ of: picture, shown }),
-      () => current && setMade({ of: picture, shown: null }),
-    );
+    let url: string | undefined;
+    shownCopy(picture)
+      .then(async (shown) => {
+        if (!current) return;
+        url = URL.createObjectURL(shown.blob);
+        await decodedForShow(url);
+        if (current) setMade({ of: picture, shown: shown.copyOfWidth === undefined ? { url } : { url, copyOfWidth: shown.copyOfWidth } });
+      })
+      .catch(() => current && setMade({ of: picture, shown: null }));
     return () => {
       current = false;
+      if (url !== undefined) URL.revokeObjectURL(url);
     };
   }, [picture]);
-  const shown = made !== null && made.of === picture ? made.shown : null;
-  const url = useObjectUrl(shown?.blob);
-  if (url === null || shown === null) return null;
-  return shown.copyOfWidth === undefined ? { url } : { url, copyOfWidth: shown.copyOfWidth };
+  return made !== null && made.of === picture ? made.shown : null;
 }
