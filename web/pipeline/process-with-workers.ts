@@ -57,11 +57,13 @@ export async function processSourceWithWorkers(
       const { file, position } = entry;
       const pixels = await budget.acquire(filePixels(file));
       const current = members[slot];
-      if (current === undefined || current.crashed) {
+      // A worker that crashed on its last file is replaced before the next.
+      const member = current === undefined || current.crashed ? startMember(spawn) : current;
+      if (member !== current) {
         current?.worker.terminate();
-        members[slot] = startMember(spawn);
+        members[slot] = member;
       }
-      const reply = await requestWorker((members[slot] as PoolMember).worker, file, entry.options, position, nextId++);
+      const reply = await requestWorker(member.worker, file, entry.options, position, nextId++);
       budget.release(pixels);
       if (reply.ok) slots[position] = reply.result;
       else failures.push({ position, name: file.name, message: reply.error });
