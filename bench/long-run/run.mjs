@@ -3,7 +3,7 @@
 // the peak memory of the program's whole process tree beside the batch's size, how the progress
 // bar advanced, and how fast the window answered a click on the language switch during the run.
 import { execFileSync } from 'node:child_process';
-import { copyFileSync, existsSync, mkdirSync, readdirSync, statSync } from 'node:fs';
+import { copyFileSync, existsSync, mkdirSync, readdirSync, rmSync, statSync } from 'node:fs';
 import { loadavg } from 'node:os';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
@@ -33,6 +33,8 @@ function photos() {
     const path = join(folder, `IMG_${String(i + 1).padStart(4, '0')}.jpg`);
     if (!existsSync(path)) copyFileSync(join(folder, '..', `frame-${(i % frames) + 1}.jpg`), path);
   }
+  // An earlier run with more photos left more in the folder, which the import would take too.
+  for (const name of readdirSync(folder)) if (Number(/^IMG_(\d+)\.jpg$/.exec(name)?.[1] ?? 0) > count) rmSync(join(folder, name));
   return readdirSync(folder).reduce((sum, name) => sum + statSync(join(folder, name)).size, 0);
 }
 
@@ -46,6 +48,11 @@ try {
   await click(page, '[data-pane="rail"] .pane-body > button');
   await answerFolderDialog('选择图片文件夹', folder);
   await until(page, (n) => document.querySelectorAll('.file-list > li').length === n, count, 600000);
+  // The list grows a few items a frame: a folder other than the one typed into the dialog (its
+  // parent also holds the frames) would pass the count on its way to more.
+  await sleep(1000);
+  const listed = await page.evaluate(() => document.querySelectorAll('.file-list > li').length);
+  if (listed !== count) throw new Error(`the folder dialog gave ${listed} files, not the ${count} of ${folder}`);
   await chooseOption(page, '#resize', 'l1920');
 
   // The page's own clock (on the same machine's time) at each press and at each change of the
