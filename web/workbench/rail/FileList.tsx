@@ -1,5 +1,5 @@
 import { memo, useRef } from 'react';
-import type { CSSProperties, KeyboardEvent } from 'react';
+import type { KeyboardEvent } from 'react';
 import { useTranslator } from '../../i18n/use-translator';
 import type { FileEdit } from '../../pipeline/types';
 import { formatBytes } from '../shared/format-bytes';
@@ -91,10 +91,9 @@ const ITEMS_PER_FRAME = 25;
 export const FileList = memo(function FileList({ files, selectedIndex, onSelect, onRemove, disabled, edits }: FileListProps) {
   const shown = useGrowingCount(files.length, ITEMS_PER_FRAME);
   if (files.length === 0) return null;
-  const listed = files.slice(0, shown);
   return (
-    <ul className="file-list rail-list" style={{ '--items': listed.length } as CSSProperties}>
-      {listed.map((file, position) => (
+    <ul className="file-list rail-list">
+      {files.slice(0, shown).map((file, position) => (
         <FileItem
           key={`${file.name}-${position}`}
           file={file}
