@@ -42,11 +42,16 @@ function makePhotos() {
 async function installProbe(page) {
   await page.evaluate(() => {
     const probe = { phases: {}, current: null };
-    const open = (name) => ({ name, longestTask: 0, longTasks: 0, longestFrameGap: 0, last: performance.now() });
+    const open = (name) => ({ name, longestTask: 0, longTasks: 0, longestFrameGap: 0, longestAfterArrival: 0, last: performance.now() });
+    // The engine makes a File of each dropped or chosen path in the task that delivers them,
+    // before the page's script runs: the tasks after that one are the page's own.
+    let arrivedAt = Infinity;
+    for (const type of ['drop', 'change']) addEventListener(type, () => (arrivedAt = Math.min(arrivedAt, performance.now())), true);
     new PerformanceObserver((list) => {
       for (const entry of list.getEntries()) {
         if (!probe.current) continue;
         probe.current.longestTask = Math.max(probe.current.longestTask, entry.duration);
+        if (entry.startTime > arrivedAt) probe.current.longestAfterArrival = Math.max(probe.current.longestAfterArrival, entry.duration);
         probe.current.longTasks++;
       }
     }).observe({ entryTypes: ['longtask'] });
@@ -62,8 +67,8 @@ async function installProbe(page) {
       probe.current = open(name);
     };
     probe.stop = () => {
-      const { name, longestTask, longTasks, longestFrameGap } = probe.current;
-      probe.phases[name] = { longestTask, longTasks, longestFrameGap };
+      const { name, longestTask, longTasks, longestFrameGap, longestAfterArrival } = probe.current;
+      probe.phases[name] = { longestTask, longTasks, longestFrameGap, longestAfterArrival };
       probe.current = null;
     };
     window.railProbe = probe;
@@ -242,6 +247,7 @@ if (process.env.DISPLAY) {
 const rows = [
   ['seconds until 500 items are listed', (r) => r.listedSeconds.toFixed(1)],
   ['adding: longest main-thread task', (r) => ms(r.phases.adding.longestTask)],
+  ['adding: longest task after the one delivering the files', (r) => ms(r.phases.adding.longestAfterArrival)],
   ['adding: long tasks (>50 ms)', (r) => String(r.phases.adding.longTasks)],
   ['adding: longest gap between frames', (r) => ms(r.phases.adding.longestFrameGap)],
   ['scrolling: longest main-thread task', (r) => ms(r.phases.scrolling.longestTask)],
