@@ -10,7 +10,7 @@ import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { openBuiltPage } from '../../tests/browser/built-page.mjs';
 import { repoRoot } from '../../tests/browser/harness.mjs';
-import { freshHome, launch } from '../../tests/e2e/shell.mjs';
+import { dragOntoDropZone, freshHome, launch } from '../../tests/e2e/shell.mjs';
 import { processesWithArgument } from '../batch/pages.mjs';
 import { memorySampler, mib } from '../process-memory.mjs';
 import { printLongTasks, startTrace } from '../trace.mjs';
@@ -206,10 +206,7 @@ async function inProgram(photos) {
   const app = await launch(home, program === undefined ? {} : { program });
   try {
     await app.page.waitForFunction(() => document.querySelector('.dropzone') !== null);
-    return await measure(app.page, [app.child.pid], async () => {
-      const [x, y] = await centreOf(app.page, '.dropzone');
-      execFileSync('python3', [join(repoRoot, 'tests/e2e/drag-file.py'), app.windowId, String(x), String(y), ...photos]);
-    }, tracing ? app.browser : undefined);
+    return await measure(app.page, [app.child.pid], () => dragOntoDropZone(app, photos), tracing ? app.browser : undefined);
   } finally {
     await app.close();
     home.remove();
