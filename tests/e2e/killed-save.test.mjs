@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readdirSync, readFileSync, watch, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch } from './shell.mjs';
-import { answerFolderDialog } from './native.mjs';
+import { answerFolderDialog, savedTo } from './native.mjs';
 import { clickOn } from './pointer.mjs';
 
 const PART = /^\.velmora-[0-9a-f]{8}\.part$/;
@@ -55,7 +55,7 @@ test('the next launch\'s save removes the part file of a save killed with kill -
       await app.page.waitForFunction(() => [...document.querySelectorAll('button')].some((b) => b.textContent.startsWith('💾')));
       await clickOn(app.page, 'button', '💾 保存全部到文件夹(1 张)');
       await answerFolderDialog('选择保存位置', folder);
-      await app.page.waitForFunction(() => document.querySelector('[data-pane="sidebar"] p.progress-current') !== null);
+      await savedTo(app.page, folder);
     } finally {
       const closed = await app.close();
       assert.equal(closed.code, 0, closed.stderr);

@@ -1,7 +1,7 @@
 // Helpers for the native-command tests: the program's own dialogs answered over X, the page's
 // bridge modules bundled for the real page, and a recorder standing in for the web browser.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, writeFileSync, chmodSync } from 'node:fs';
+import { existsSync, mkdirSync, writeFileSync, chmodSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
 import { build } from 'vite';
@@ -43,6 +43,26 @@ export async function until(check, what, ms = 60_000) {
   }
   throw new Error(`timed out waiting for ${what}`);
 }
+
+/**
+ * Waits for the sidebar's line "已保存到 `folder`", which the page shows once the save has written
+ * and renamed its last file; a count of the folder's entries would include a part file still writing.
+ */
+export async function savedTo(page, folder, timeout = 60_000) {
+  const line = `已保存到 ${folder}`;
+  const shown = () => document.querySelector('[data-pane="sidebar"] p.progress-current')?.textContent ?? null;
+  try {
+    await page.waitForFunction((line) => document.querySelector('[data-pane="sidebar"] p.progress-current')?.textContent === line, line, { timeout });
+  } catch (error) {
+    throw new Error(`the page never showed "${line}" (it shows ${JSON.stringify(await page.evaluate(shown))}): ${error.message}`);
+  }
+}
+
+/**
+ * Whether the download `name` in `dir` has finished: the engine writes "name.download" and renames
+ * it to `name` only once every byte is there.
+ */
+export const downloadFinished = (dir, name) => existsSync(join(dir, name)) && !existsSync(join(dir, `${name}.download`));
 
 /** Types `folder` into the folder dialog titled `title` and confirms it. */
 export async function answerFolderDialog(title, folder) {

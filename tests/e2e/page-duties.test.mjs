@@ -2,9 +2,8 @@ import { after, before, describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readdirSync, readFileSync, mkdirSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
-import { setTimeout as sleep } from 'node:timers/promises';
 import { freshHome, launch } from './shell.mjs';
-import { recordOpenedUrls } from './native.mjs';
+import { downloadFinished, recordOpenedUrls, until } from './native.mjs';
 
 let home;
 let app;
@@ -19,15 +18,6 @@ after(async () => {
   home.remove();
   assert.equal(exit.code, 0, exit.stderr);
 });
-
-async function until(check, what) {
-  for (let i = 0; i < 300; i++) {
-    const value = check();
-    if (value) return value;
-    await sleep(100);
-  }
-  throw new Error(`gave up waiting for ${what}`);
-}
 
 describe('what the page relies on from the shell', { timeout: 120000 }, () => {
   it('opens new-window links through the system handler and keeps the page', async () => {
@@ -62,8 +52,7 @@ describe('what the page relies on from the shell', { timeout: 120000 }, () => {
         link.remove();
       }
     });
-    await until(() => readdirSync(downloads).length === 3 && readdirSync(downloads).every((n) => !n.endsWith('.download')), 'two downloads');
-    await sleep(500);
+    await until(() => ['results (1).zip', 'results (2).zip'].every((name) => downloadFinished(downloads, name)), 'two downloads');
     assert.deepEqual(readdirSync(downloads).sort(), ['results (1).zip', 'results (2).zip', 'results.zip']);
     assert.equal(readFileSync(join(downloads, 'results.zip'), 'utf8'), 'kept');
     const contents = ['results (1).zip', 'results (2).zip'].map((n) => readFileSync(join(downloads, n), 'utf8')).sort();

@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readdirSync, rmSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch, repoRoot } from './shell.mjs';
-import { answerFolderDialog, until } from './native.mjs';
+import { answerFolderDialog, savedTo } from './native.mjs';
 import { clickOn, stepSelect, typeInto } from './pointer.mjs';
 
 /** Every file under `root`, as paths relative to it. */
@@ -56,7 +56,7 @@ test('a rename with path parts saves every result inside the chosen folder', { t
       mkdirSync(chosen, { recursive: true });
       await clickOn(page, 'button', '💾 保存全部到文件夹(2 张)');
       await answerFolderDialog('选择保存位置', chosen);
-      await until(() => readdirSync(chosen).length === 2, `the saved outputs of ${typed}`);
+      await savedTo(page, chosen);
       assert.deepEqual(filesUnder(outRoot), expected.map((name) => join(`chosen-${index + 1}`, name)), 'nothing lands beside or above the chosen folder');
       rmSync(chosen, { recursive: true });
     }

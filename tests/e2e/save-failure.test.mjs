@@ -6,7 +6,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch, repoRoot } from './shell.mjs';
-import { answerFolderDialog } from './native.mjs';
+import { answerFolderDialog, savedTo } from './native.mjs';
 import { clickOn } from './pointer.mjs';
 
 test('a failed save shows the system error in place of the saved-to line', { timeout: 180_000 }, async () => {
@@ -37,7 +37,7 @@ test('a failed save shows the system error in place of the saved-to line', { tim
 
     await clickOn(page, 'button', '💾 保存全部到文件夹(1 张)');
     await answerFolderDialog('选择保存位置', good);
-    await page.waitForFunction(() => document.querySelector('[data-pane="sidebar"] p.progress-current') !== null);
+    await savedTo(page, good);
     assert.deepEqual(readdirSync(good), ['photo.webp']);
 
     await clickOn(page, 'button', '💾 保存全部到文件夹(1 张)');

@@ -3,10 +3,10 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { existsSync, mkdirSync, readdirSync } from 'node:fs';
+import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch, repoRoot } from './shell.mjs';
-import { answerFolderDialog, until } from './native.mjs';
+import { answerFolderDialog, downloadFinished, savedTo, until } from './native.mjs';
 import { clickOn, stepSelect, typeInto } from './pointer.mjs';
 
 /** 1600×1200 JPEGs, black in the top-left quarter and orange elsewhere, with EXIF and GPS. */
@@ -70,9 +70,9 @@ test('settings chosen in the panels reach the saved outputs', { timeout: 300_000
 
     await clickOn(page, 'button', '💾 保存全部到文件夹(2 张)');
     await answerFolderDialog('选择保存位置', outDir);
-    await until(() => readdirSync(outDir).length === 2, 'the saved outputs');
+    await savedTo(page, outDir);
     await clickOn(page, '.results li button', 'shot-005.ico');
-    await until(() => existsSync(join(downloads, 'shot-005.ico')), 'the icon file');
+    await until(() => downloadFinished(downloads, 'shot-005.ico'), 'the icon file');
 
     assert.deepEqual(readdirSync(outDir).sort(), ['shot-005.jpg', 'shot-006.jpg']);
     for (const name of ['shot-005.jpg', 'shot-006.jpg']) {

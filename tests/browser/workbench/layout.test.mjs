@@ -248,9 +248,9 @@ describe('the look of the controls', () => {
       await hover(element);
       assert.deepEqual(await styleOf(element, ...Object.keys(expected)), expected, selector);
     }
-    // The drop zone changes over .15s: read it once that has passed.
+    // The drop zone changes over .15s: read it once its transitions have ended.
     await hover('.dropzone');
-    await page.waitForTimeout(400);
+    await page.$eval('.dropzone', (zone) => Promise.all(zone.getAnimations().map((animation) => animation.finished)));
     assert.deepEqual(await styleOf(await page.$('.dropzone'), 'borderTopColor', 'backgroundColor'), {
       borderTopColor: primary,
       backgroundColor: 'rgb(236, 240, 254)',

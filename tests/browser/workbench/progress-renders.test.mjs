@@ -60,9 +60,14 @@ describe('a run in the built page', () => {
     const [chooser] = await Promise.all([built.page.waitForEvent('filechooser'), built.page.click('.dropzone')]);
     await chooser.setFiles(Array.from({ length: 12 }, (_, i) => files.path(`photo-${i + 1}.jpg`)));
     await built.page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 12);
-    // Settled: thumbnails and the canvas's preview have come.
-    await built.page.waitForFunction(() => document.querySelectorAll('img.file-thumb').length === 12);
-    await built.page.waitForTimeout(1500);
+    // Settled: the thumbnails, the canvas's live preview and both its pictures on show.
+    await built.page.waitForFunction(
+      () =>
+        document.querySelectorAll('img.file-thumb').length === 12 &&
+        document.querySelector('.canvas-meta')?.textContent.includes('实时') &&
+        document.querySelector('.rendering-hint') === null &&
+        [...document.querySelectorAll('.compare img')].filter((img) => img.complete && img.naturalWidth > 0).length === 2,
+    );
     await built.page.evaluate(() => (window.renderProbe.recording = true));
     await built.page.click('[data-pane="sidebar"] .pane-foot button.primary');
     await built.page.waitForSelector('[data-pane="rail"] .pane-foot .results', { timeout: 60000 });

@@ -1,8 +1,9 @@
 // Reading the program's outputs back with independent tools: ImageMagick, exiftool, Python's zipfile.
 import { execFileSync } from 'node:child_process';
-import { mkdirSync, readdirSync, statSync } from 'node:fs';
+import { mkdirSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
 import { setTimeout as sleep } from 'node:timers/promises';
+import { downloadFinished } from '../native.mjs';
 
 const output = (tool, args) => execFileSync(tool, args, { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] });
 
@@ -63,16 +64,8 @@ export function unzipTo(zip, dir) {
 export async function waitForDownload(dir, before, accept, timeout = 60000) {
   const until = Date.now() + timeout;
   while (Date.now() < until) {
-    const found = readdirSync(dir).find((n) => !before.has(n) && !n.endsWith('.download') && accept(n));
-    if (found) {
-      const path = join(dir, found);
-      let size = -1;
-      while (statSync(path).size !== size) {
-        size = statSync(path).size;
-        await sleep(200);
-      }
-      return path;
-    }
+    const found = readdirSync(dir).find((n) => !before.has(n) && !n.endsWith('.download') && accept(n) && downloadFinished(dir, n));
+    if (found) return join(dir, found);
     await sleep(100);
   }
   throw new Error(`no download in ${dir} within ${timeout} ms (have ${readdirSync(dir).join(', ')})`);
