@@ -224,9 +224,7 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
     await drag(app.page, handle, at(0.88, 0.9));
     await until(app.page, () => document.querySelector('.file-list > li.selected .file-badge')?.textContent === '✂▦💧');
     // The live preview renders the refined picture within a moment of the last change.
-    await until(app.page, () => document.querySelector('.rendering-hint') === null);
-    await sleep(600);
-    await until(app.page, () => document.querySelector('.rendering-hint') === null);
+    await settled();
     await shot('2-refine');
 
     const previewAfter = await app.page.$eval('.region-stage img', (img) => img.src);
@@ -317,7 +315,7 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
     await until(app.page, () => [...document.querySelectorAll('.recipe-list .file-item')].some((li) => li.textContent.includes('网店主图')));
     await click(app.page, '.lang-switch button', 'EN');
     await until(app.page, () => document.querySelector('[data-pane="rail"] h2').textContent === 'Files');
-    await sleep(1500); // local storage reaches disk about a second after a write
+    // A clean close writes local storage out, even right after a change.
     const exit = await app.close();
     assert.equal(exit.code, 0, exit.stderr);
     app = await launch(home);
