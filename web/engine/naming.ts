@@ -59,3 +59,27 @@ function renamed(name: string, position: number, rule: RenameRule): string {
       return name;
   }
 }
+
+/**
+ * Every name of one list kept distinct, as a folder can hold only one file of a name: a name that
+ * an earlier entry already has takes the first "stem (n).ext" that no entry of the list holds, the
+ * form downloads take, so every name without a twin stays as it is.
+ */
+export function distinctNames(names: readonly string[]): string[] {
+  const taken = new Set(names);
+  const seen = new Set<string>();
+  return names.map((name) => {
+    if (!seen.has(name)) {
+      seen.add(name);
+      return name;
+    }
+    const { stem, ext } = splitFileName(name);
+    const tail = ext === '' ? '' : `.${ext}`;
+    let n = 1;
+    while (taken.has(`${stem} (${n})${tail}`)) n += 1;
+    const free = `${stem} (${n})${tail}`;
+    taken.add(free);
+    seen.add(free);
+    return free;
+  });
+}

@@ -4,7 +4,7 @@ import { filePixels, sharedPixelBudget, type PixelBudget } from './pixel-budget'
 import type { InputFile } from './process-file';
 import { requestWorker } from './request-worker';
 import { spawnPipelineWorker } from './spawn-worker';
-import type { BatchError, BatchOptions, BatchReport, ProgressCallback } from './types';
+import type { BatchError, BatchOptions, PlacedReport, ProgressCallback } from './types';
 
 interface PoolMember {
   worker: Worker;
@@ -32,7 +32,7 @@ export function processWithWorkers(
   limit: number,
   spawn: () => Worker = spawnPipelineWorker,
   budget: PixelBudget = sharedPixelBudget(),
-): Promise<BatchReport> {
+): Promise<PlacedReport> {
   return processSourceWithWorkers(listSource(files, options), onProgress, limit, spawn, budget);
 }
 
@@ -43,7 +43,7 @@ export async function processSourceWithWorkers(
   limit: number,
   spawn: () => Worker = spawnPipelineWorker,
   budget: PixelBudget = sharedPixelBudget(),
-): Promise<BatchReport> {
+): Promise<PlacedReport> {
   const slots: (ProcessResult | undefined)[] = [];
   const failures: (BatchError & { position: number })[] = [];
   let finished = 0;
@@ -78,8 +78,10 @@ export async function processSourceWithWorkers(
   } finally {
     for (const member of members) member?.worker.terminate();
   }
+  const placed = slots.flatMap((result, position) => (result === undefined ? [] : [{ result, position }]));
   return {
-    results: slots.filter((result): result is ProcessResult => result !== undefined),
+    results: placed.map(({ result }) => result),
+    positions: placed.map(({ position }) => position),
     errors: failures.sort((a, b) => a.position - b.position).map(({ name, message }) => ({ name, message })),
   };
 }

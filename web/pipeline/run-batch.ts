@@ -2,7 +2,7 @@ import type { ProcessOptions } from '../engine/types';
 import { convertHeicFile, isHeicFile } from './heic';
 import { arrivingSource } from './batch-source';
 import { processBatchSource } from './process-batch';
-import type { BatchError, BatchReport, FileEdit, ProgressState, Translate } from './types';
+import type { BatchError, FileEdit, ProgressState, RunReport, Translate } from './types';
 
 /** What a run works on: the queue, options and refinements as they were when it started. */
 export interface RunJobInput {
@@ -30,8 +30,9 @@ export function optionsWithEdit(options: ProcessOptions, edit: FileEdit | undefi
  * Converts the HEIC files and runs the batch, each file as soon as it and every file before it
  * are ready, so the workers start on the first converted photos while the later ones convert; a
  * failed conversion drops the file and becomes an error entry. `onProgress` hears each finished file.
+ * Each result is tied to its queued file, so two files of one name keep their own results.
  */
-export async function runBatch(input: RunJobInput, onProgress: (progress: ProgressState) => void): Promise<BatchReport> {
+export async function runBatch(input: RunJobInput, onProgress: (progress: ProgressState) => void): Promise<RunReport> {
   const { queue, options, edits } = input;
   const heicMessage = input.translate('error.heic');
   const heicFailures: BatchError[] = [];
@@ -48,5 +49,11 @@ export async function runBatch(input: RunJobInput, onProgress: (progress: Progre
     }
   });
   const report = await processBatchSource(arrivingSource(arrivals), (done, total, currentName) => onProgress({ done, total, currentName }));
-  return { results: report.results, errors: [...report.errors, ...heicFailures] };
+  // The run list numbers only the files that arrived, as the source hands them out.
+  const arrived = (await Promise.all(arrivals)).flatMap((entry, queuePosition) => (entry === undefined ? [] : [queue[queuePosition]]));
+  return {
+    results: report.results,
+    errors: [...report.errors, ...heicFailures],
+    sourceFiles: report.positions.map((position) => arrived[position]),
+  };
 }

@@ -20,6 +20,16 @@ export interface BatchReport {
   errors: BatchError[];
 }
 
+/** A report that also gives each result's position in the run list, in step with `results`. */
+export interface PlacedReport extends BatchReport {
+  positions: number[];
+}
+
+/** A run's report with the queued file each result came from, in step with `results`. */
+export interface RunReport extends BatchReport {
+  sourceFiles: readonly File[];
+}
+
 export interface ProgressState {
   done: number;
   total: number;

@@ -9,7 +9,7 @@ import { TopBar } from './TopBar';
 import { CanvasView } from './canvas/CanvasView';
 import type { CanvasViewProps } from './canvas/CanvasView';
 import { SettingsSidebar } from './sidebar/SettingsSidebar';
-import { canStitch, resultBySource, resultForFile, selectedEdit, selectedFile } from './state/selectors';
+import { canStitch, resultForFile, selectedEdit, selectedFile } from './state/selectors';
 import { useWorkbench } from './state/use-workbench';
 
 export function WorkbenchApp() {
@@ -79,7 +79,7 @@ export function WorkbenchApp() {
           <div className="pane-body">
             <CanvasView
               file={selectedFile(state)}
-              result={resultForFile(resultBySource(state.report), selectedFile(state))}
+              result={resultForFile(state.report, selectedFile(state))}
               edit={selectedEdit(state)}
               mode={state.mode}
               tool={state.tool}

@@ -33,18 +33,20 @@ async function start({ stored, breakStorage = null, provider = true } = {}) {
 
 // A click's update is flushed before the next evaluate reaches the page.
 const read = () => harness.page.evaluate(async () => (await import('/tests/browser/i18n/language-probe.tsx')).read());
+const documentLang = () => harness.page.evaluate(() => document.documentElement.lang);
 const readStored = () => harness.page.evaluate(() => localStorage.getItem('quorvane:lang'));
 
 describe('LanguageProvider', () => {
   const starts = [
-    ['nothing stored', null, 'zh'],
-    ['"en" stored', 'en', 'en'],
-    ['"zh-CN" stored', 'zh-CN', 'zh'],
+    ['nothing stored', null, 'zh', 'zh-CN'],
+    ['"en" stored', 'en', 'en', 'en'],
+    ['"zh-CN" stored', 'zh-CN', 'zh', 'zh-CN'],
   ];
-  for (const [title, stored, lang] of starts) {
-    it(`starts in ${lang} with ${title}`, async () => {
+  for (const [title, stored, lang, declared] of starts) {
+    it(`starts in ${lang} with ${title}, and the document says ${declared}`, async () => {
       await start({ stored });
       assert.equal((await read()).lang, lang);
+      assert.equal(await documentLang(), declared);
     });
   }
 
@@ -61,6 +63,7 @@ describe('LanguageProvider', () => {
     await harness.page.click('#en');
     const after = await read();
     assert.equal(after.lang, 'en');
+    assert.equal(await documentLang(), 'en');
     assert.equal(after.title, 'Results (3 ok)');
     assert.equal(after.remove, 'Remove <b>x</b>');
     assert.equal(after.markupElements, 0);
@@ -71,6 +74,9 @@ describe('LanguageProvider', () => {
 
     await harness.page.click('#en');
     assert.equal((await read()).translatorsSeen, 2);
+
+    await harness.page.click('#zh');
+    assert.equal(await documentLang(), 'zh-CN');
   });
 
   it('opens in the last chosen language after a restart', async () => {

@@ -117,7 +117,12 @@ function runJob(page, { queue, options, edits = [], fixtures }) {
       // The language changes while the run is in flight; its messages keep the start's language.
       lang = 'zh';
       const report = await job;
-      return { progress, report: { results: report.results.map((r) => [r.sourceName, r.name, r.width, r.height]), errors: report.errors } };
+      return {
+        progress,
+        report: { results: report.results.map((r) => [r.sourceName, r.name, r.width, r.height]), errors: report.errors },
+        // The queue position of each result's file, found by the file itself.
+        sources: report.sourceFiles.map((file) => files.indexOf(file)),
+      };
     },
     { queue, options, edits, fixtures },
   );
@@ -125,7 +130,7 @@ function runJob(page, { queue, options, edits = [], fixtures }) {
 
 describe('runBatch', () => {
   it('drops a failed HEIC before numbering, keeps queue-position refinements, and lists HEIC failures last', async () => {
-    const { progress, report } = await runJob(harness.page, {
+    const { progress, report, sources } = await runJob(harness.page, {
       fixtures: heic,
       queue: [
         ['a.png', 'png', 30],
@@ -148,10 +153,37 @@ describe('runBatch', () => {
       ['c.png', '002.webp', 30, 10],
       ['d.png', '003.webp', 20, 30],
     ]);
+    assert.deepEqual(sources, [0, 2, 3]);
     assert.equal(report.errors.length, 2);
     assert.equal(report.errors[0].name, 'bad.png');
     assert.match(report.errors[0].message, /^无法解码图片:/);
     assert.deepEqual(report.errors[1], { name: 'b.heic', message: 'HEIC decoding failed — please use JPG/PNG instead' });
+  });
+
+  it('gives every result of one name a name of its own, each tied to its own queued file', async () => {
+    const { report, sources } = await runJob(harness.page, {
+      fixtures: heic,
+      // Four files of one name from four folders, one of them failing, and one already named like a twin's output.
+      queue: [
+        ['IMG.png', 'png', 30],
+        ['IMG.png', 'corrupt'],
+        ['IMG.png', 'png', 20],
+        ['IMG.heic', 'opaque'],
+        ['IMG (1).png', 'png', 10],
+      ],
+      options: { output: { format: 'image/webp' } },
+    });
+    assert.deepEqual(report.results, [
+      ['IMG.png', 'IMG.webp', 30, 10],
+      ['IMG.png', 'IMG (2).webp', 20, 10],
+      ['IMG.png', 'IMG (3).webp', 40, 30],
+      ['IMG (1).png', 'IMG (1).webp', 10, 10],
+    ]);
+    assert.deepEqual(sources, [0, 2, 3, 4]);
+    assert.deepEqual(
+      report.errors.map((error) => error.name),
+      ['IMG.png'],
+    );
   });
 
   it('a queue of one failing HEIC ends with one error and no results', async () => {

@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import { isSingleFileName } from '../../../web/bridge/folder-save';
-import { applyRename, extensionForFormat, outputFileName, singleFileName, splitFileName } from '../../../web/engine/naming';
+import { applyRename, distinctNames, extensionForFormat, outputFileName, singleFileName, splitFileName } from '../../../web/engine/naming';
 import { normalizeOutputSpec, resolveQuality } from '../../../web/engine/output-spec';
 import type { RenameRule } from '../../../web/engine/types';
 
@@ -28,6 +28,19 @@ describe('extensions and output names', () => {
     ['x.', { stem: 'x', ext: '' }],
     ['plain', { stem: 'plain', ext: '' }],
   ])('splitFileName(%s)', (name, parts) => expect(splitFileName(name)).toEqual(parts));
+});
+
+describe('distinctNames', () => {
+  it.each([
+    ['no twins stay as they are', ['a.webp', 'b.webp', 'A.webp'], ['a.webp', 'b.webp', 'A.webp']],
+    ['a twin takes " (1)", a third " (2)"', ['a.webp', 'a.webp', 'b.webp', 'a.webp'], ['a.webp', 'a (1).webp', 'b.webp', 'a (2).webp']],
+    // The taken form is left to the file that has it by its own name.
+    ['skips a form another entry holds', ['a.webp', 'a.webp', 'a (1).webp'], ['a.webp', 'a (2).webp', 'a (1).webp']],
+    ['a twin of a renamed form', ['a (1).webp', 'a (1).webp'], ['a (1).webp', 'a (1) (1).webp']],
+    ['only the last dot starts the extension', ['x.tar.png', 'x.tar.png'], ['x.tar.png', 'x.tar (1).png']],
+    ['a hidden name has no extension', ['.webp', '.webp'], ['.webp', '.webp (1)']],
+    ['empty', [], []],
+  ])('%s', (_, names, expected) => expect(distinctNames(names)).toEqual(expected));
 });
 
 describe('applyRename', () => {

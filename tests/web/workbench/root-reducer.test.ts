@@ -1,6 +1,6 @@
 import { describe, expect, it } from 'vitest';
 import type { CropRect, ProcessResult } from '../../../web/engine/types';
-import type { BatchReport, FileEdit } from '../../../web/pipeline/types';
+import type { BatchReport, FileEdit, RunReport } from '../../../web/pipeline/types';
 import { defaultOptions } from '../../../web/workbench/state/default-options';
 import { initialRootState, rootReducer } from '../../../web/workbench/state/root-reducer';
 import type { RootEvent } from '../../../web/workbench/state/root-reducer';
@@ -20,8 +20,8 @@ const result = (sourceName: string): ProcessResult => ({
   height: 1,
   format: 'image/webp',
 });
-const report: BatchReport = { results: [result('a.jpg')], errors: [] };
-const emptyReport: BatchReport = { results: [], errors: [{ name: 'a.jpg', message: 'bad' }] };
+const report: RunReport = { results: [result('a.jpg')], errors: [], sourceFiles: [a] };
+const emptyReport: RunReport = { results: [], errors: [{ name: 'a.jpg', message: 'bad' }], sourceFiles: [] };
 const stitchReport: BatchReport = { results: [result('a.jpg+b.jpg')], errors: [] };
 
 const queue = (files: File[], selectedIndex: number | null, more: Partial<RootState> = {}): RootState => ({

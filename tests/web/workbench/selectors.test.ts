@@ -1,7 +1,7 @@
 import { describe, expect, it } from 'vitest';
 import type { ProcessResult } from '../../../web/engine/types';
-import type { FileEdit } from '../../../web/pipeline/types';
-import { hasFileEdits, resultBySource, resultForFile } from '../../../web/workbench/state/selectors';
+import type { FileEdit, RunReport } from '../../../web/pipeline/types';
+import { hasFileEdits, resultForFile } from '../../../web/workbench/state/selectors';
 
 const result = (name: string, sourceName: string): ProcessResult => ({
   name,
@@ -12,24 +12,29 @@ const result = (name: string, sourceName: string): ProcessResult => ({
   height: 1,
   format: 'image/webp',
 });
-const report = {
-  results: [result('a-1.webp', 'a.jpg'), result('IMG.webp', 'IMG.png'), result('a-2.webp', 'a.jpg')],
-  errors: [],
+const jpeg = (name: string) => new File([''], name, { type: 'image/jpeg' });
+// Two queued files of one name from two folders, a HEIC photo, and a file whose run failed.
+const [first, second, heic, failed] = [jpeg('a.jpg'), jpeg('a.jpg'), new File([''], 'IMG.HEIC', { type: '' }), jpeg('bad.jpg')];
+const report: RunReport = {
+  results: [result('a.webp', 'a.jpg'), result('a (1).webp', 'a.jpg'), result('IMG.webp', 'IMG.png')],
+  errors: [{ name: 'bad.jpg', message: 'x' }],
+  sourceFiles: [first, second, heic],
 };
 
 describe('the selected result', () => {
   it.each([
-    ['a queued name, the later of two results', new File([''], 'a.jpg', { type: 'image/jpeg' }), 'a-2.webp'],
-    ['a HEIC photo, by its converted name', new File([''], 'IMG.HEIC', { type: '' }), 'IMG.webp'],
-    ['a file with no result', new File([''], 'b.jpg', { type: 'image/jpeg' }), undefined],
-    ['a PNG that only shares the HEIC stem', new File([''], 'IMG.jpg', { type: 'image/jpeg' }), undefined],
+    ['the first of two files of one name, its own', first, 'a.webp'],
+    ['the second of them, its own', second, 'a (1).webp'],
+    ['a HEIC photo, by the file though its result names the converted PNG', heic, 'IMG.webp'],
+    ['a file whose run failed', failed, undefined],
+    ['a file of a queued name that was not in the run', jpeg('a.jpg'), undefined],
   ])('%s', (_, file, expected) => {
-    expect(resultForFile(resultBySource(report), file)?.name).toBe(expected);
+    expect(resultForFile(report, file)?.name).toBe(expected);
   });
 
   it('is none without a report or a selection', () => {
-    expect(resultBySource(null).size).toBe(0);
-    expect(resultForFile(resultBySource(report), undefined)).toBeUndefined();
+    expect(resultForFile(null, first)).toBeUndefined();
+    expect(resultForFile(report, undefined)).toBeUndefined();
   });
 });
 

@@ -1,7 +1,7 @@
 // The workbench root's state as one pure reducer: each event is a row of the root's event
 // table, and a start that would re-enter a job in flight returns the state unchanged.
 import type { ProcessOptions } from '../../engine/types';
-import type { BatchReport, FileEdit, ProgressState } from '../../pipeline/types';
+import type { BatchReport, FileEdit, ProgressState, RunReport } from '../../pipeline/types';
 import { defaultOptions } from './default-options';
 import type { CanvasTool, EditChange, EditMap, RootState, WorkbenchMode } from './types';
 
@@ -16,7 +16,7 @@ export type RootEvent =
   | { type: 'optionsChanged'; options: ProcessOptions }
   | { type: 'runStarted' }
   | { type: 'runProgressed'; progress: ProgressState }
-  | { type: 'runEnded'; report: BatchReport | null }
+  | { type: 'runEnded'; report: RunReport | null }
   | { type: 'stitchStarted' }
   | { type: 'stitchEnded'; report: BatchReport }
   | { type: 'stitchReportClosed' }

@@ -1,21 +1,16 @@
 import type { ProcessResult } from '../../engine/types';
-import { heicPngName, isHeicFile } from '../../pipeline/heic';
-import type { BatchReport, FileEdit } from '../../pipeline/types';
+import type { FileEdit, RunReport } from '../../pipeline/types';
 import type { RootState } from './types';
-
-/** Results by `sourceName`; of two with one name the later wins. */
-export function resultBySource(report: BatchReport | null): ReadonlyMap<string, ProcessResult> {
-  return new Map((report?.results ?? []).map((result) => [result.sourceName, result]));
-}
 
 export function selectedFile(state: RootState): File | undefined {
   return state.selectedIndex === null ? undefined : state.files[state.selectedIndex];
 }
 
-/** A HEIC file's result carries its converted name, so that name is looked up as well. */
-export function resultForFile(results: ReadonlyMap<string, ProcessResult>, file: File | undefined): ProcessResult | undefined {
-  if (file === undefined) return undefined;
-  return results.get(file.name) ?? (isHeicFile(file) ? results.get(heicPngName(file.name)) : undefined);
+/** The result of this very file of the queue: two files of one name are two files. */
+export function resultForFile(report: RunReport | null, file: File | undefined): ProcessResult | undefined {
+  if (report === null || file === undefined) return undefined;
+  const index = report.sourceFiles.indexOf(file);
+  return index < 0 ? undefined : report.results[index];
 }
 
 export function selectedEdit(state: RootState): FileEdit | undefined {

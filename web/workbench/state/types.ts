@@ -1,5 +1,5 @@
 import type { ProcessOptions } from '../../engine/types';
-import type { BatchReport, FileEdit, ProgressState } from '../../pipeline/types';
+import type { BatchReport, FileEdit, ProgressState, RunReport } from '../../pipeline/types';
 
 export type WorkbenchMode = 'batch' | 'single';
 
@@ -20,7 +20,7 @@ export interface RootState {
   mode: WorkbenchMode;
   tool: CanvasTool;
   progress: ProgressState | null;
-  report: BatchReport | null;
+  report: RunReport | null;
   stitchReport: BatchReport | null;
   batchRunning: boolean;
   stitching: boolean;
