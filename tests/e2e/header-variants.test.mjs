@@ -13,10 +13,7 @@ const program = workbenchForTests();
 
 function inputs(dir) {
   const writer = fileURLToPath(new URL('../support/header-variants.py', import.meta.url));
-  const variants = JSON.parse(execFileSync('python3', [writer, dir], { encoding: 'utf8' }));
-  // The palette BMP with the OS/2 core header that was refused as 4194431×524289.
-  execFileSync('convert', ['-size', '127x64', 'gradient:', '-type', 'Palette', `BMP2:${join(dir, 'core.bmp')}`]);
-  return [...variants, ['core.bmp', 127, 64]];
+  return JSON.parse(execFileSync('python3', [writer, dir], { encoding: 'utf8' }));
 }
 
 test('every BMP header size and GIF frame layout comes out of a run at its true size', { timeout: 180_000 }, async () => {

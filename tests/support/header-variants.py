@@ -1,13 +1,15 @@
-"""Writes images in the header variants that ImageMagick does not write, into the folder given.
+"""Writes images in every header variant of BMP and GIF into the folder given.
 
-BMPs of every info-header size (bottom-up and top-down) and GIFs whose first frame and logical
-screen differ. Prints a JSON list of [file name, width, height]: the size each one shows once
-decoded. Pixels are flat, as only the headers matter.
+BMPs of every info-header size (bottom-up and top-down), GIFs whose first frame and logical
+screen differ, and ImageMagick's own palette BMP with the OS/2 core header. Prints a JSON list
+of [file name, width, height]: the size each one shows once decoded. Pixels are flat, as only
+the headers matter.
 """
 
 import json
 import os
 import struct
+import subprocess
 import sys
 
 
@@ -73,6 +75,10 @@ def main():
         with open(os.path.join(folder, name), "wb") as out:
             out.write(data)
         listed.append([name, width, height])
+    # The kind of file that was refused as 4194431×524289: 8-bit, 12-byte header.
+    palette = os.path.join(folder, "bmp-12-palette.bmp")
+    subprocess.run(["convert", "-size", "127x64", "gradient:", "-type", "Palette", f"BMP2:{palette}"], check=True)
+    listed.append(["bmp-12-palette.bmp", 127, 64])
     print(json.dumps(listed))
 
 

@@ -145,9 +145,6 @@ describe('every header variant of BMP and GIF', () => {
   it('reaches the decoder with its true size, and comes out of the pipeline at it', async () => {
     const writer = fileURLToPath(new URL('../../support/header-variants.py', import.meta.url));
     const variants = JSON.parse(execFileSync('python3', [writer, dir], { encoding: 'utf8' }));
-    // The palette BMP with the OS/2 core header that was refused as 4194431×524289.
-    execFileSync('convert', ['-size', '127x64', 'gradient:', '-type', 'Palette', `BMP2:${join(dir, 'core.bmp')}`]);
-    variants.push(['core.bmp', 127, 64]);
     const inputs = variants.map(([name]) => [name, readFileSync(join(dir, name)).toString('base64')]);
     const out = await harness.page.evaluate(async (inputs) => {
       const { declaredSize } = await import('/web/engine/declared-size.ts');

@@ -114,7 +114,6 @@ const cases: Case[] = [
   ['webp lossless (VP8L)', made('lossless.webp', 'cwebp', '-quiet', '-lossless', join(dir, 'plasma.png'), '-o'), size(30, 20)],
   ['webp with alpha (VP8X)', made('alpha.webp', 'cwebp', '-quiet', join(dir, 'translucent.png'), '-o'), size(30, 20)],
   ['webp animated (VP8X)', made('animated.webp', 'img2webp', '-q', '50', join(dir, 'plasma.png'), join(dir, 'translucent.png'), '-o'), size(30, 20)],
-  ['bmp, 12-byte header from ImageMagick', made('BMP2:core.bmp', 'convert', '-size', '127x64', 'gradient:', '-type', 'Palette'), size(127, 64)],
   ['bmp, 40-byte header from ImageMagick', bmp3, size(19, 5)],
   ['bmp, 124-byte header from ImageMagick', made('BMP:v5.bmp', 'convert', '-size', '21x6', 'xc:green'), size(21, 6)],
   ...variants.map(([name, width, height]): Case => [name, variant(name), size(width, height)]),
