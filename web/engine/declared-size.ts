@@ -35,13 +35,53 @@ const int32le = (b: Uint8Array, at: number): number => b[at] | (b[at + 1] << 8) 
 
 function webpSize(head: Uint8Array): PixelSize | undefined {
   const chunk = text(head, 12, 16);
-  if (chunk === 'VP8 ') return { width: uint16le(head, 26) & 0x3fff, height: uint16le(head, 28) & 0x3fff };
-  if (chunk === 'VP8L') {
+  // A lossy key frame: its tag, the start code, then 14 bits a side (the top two are a scale hint).
+  if (chunk === 'VP8 ' && head.length >= 30 && (head[20] & 1) === 0 && head[23] === 0x9d && head[24] === 0x01 && head[25] === 0x2a)
+    return { width: uint16le(head, 26) & 0x3fff, height: uint16le(head, 28) & 0x3fff };
+  if (chunk === 'VP8L' && head[20] === 0x2f) {
     const bits = head[21] | (head[22] << 8) | (head[23] << 16) | (head[24] << 24);
     return { width: (bits & 0x3fff) + 1, height: ((bits >>> 14) & 0x3fff) + 1 };
   }
-  if (chunk === 'VP8X') return { width: uint24le(head, 24) + 1, height: uint24le(head, 27) + 1 };
+  if (chunk === 'VP8X' && head.length >= 30) return { width: uint24le(head, 24) + 1, height: uint24le(head, 27) + 1 };
   return undefined;
+}
+
+/** Info headers whose width and height are 32-bit signed fields: OS/2 2.x (16, 64) and Windows' own. */
+const BMP_LONG_HEADERS: readonly number[] = [16, 40, 52, 56, 64, 108, 124];
+
+function bmpSize(head: Uint8Array): PixelSize | undefined {
+  const headerSize = int32le(head, 14);
+  // The OS/2 1.x core header: unsigned 16-bit sides, bottom-up only.
+  if (headerSize === 12) return { width: uint16le(head, 18), height: uint16le(head, 20) };
+  if (!BMP_LONG_HEADERS.includes(headerSize)) return undefined;
+  const width = int32le(head, 18);
+  // A negative height stores the rows top-down.
+  const height = Math.abs(int32le(head, 22));
+  return width > 0 ? { width, height } : undefined;
+}
+
+/**
+ * A GIF decodes at its logical screen, widened to hold the first frame wherever that lies
+ * (later frames are cut to it); the first image descriptor follows the colour table and any
+ * extensions. A file cut short of it gives the screen.
+ */
+async function gifSize(read: ReadBytes, head: Uint8Array, fileSize: number): Promise<PixelSize> {
+  const screen = { width: uint16le(head, 6), height: uint16le(head, 8) };
+  let offset = 13 + (head[10] & 0x80 ? 3 << ((head[10] & 7) + 1) : 0);
+  while (offset + 10 <= fileSize) {
+    const block = await read(offset, 10);
+    if (block[0] === 0x2c)
+      return { width: Math.max(screen.width, uint16le(block, 1) + uint16le(block, 5)), height: Math.max(screen.height, uint16le(block, 3) + uint16le(block, 7)) };
+    if (block[0] !== 0x21) break;
+    // An extension: its label, then sub-blocks, each led by its length, up to an empty one.
+    offset += 2;
+    let length: number;
+    do {
+      length = (await read(offset, 1))[0] ?? 0;
+      offset += 1 + length;
+    } while (length !== 0);
+  }
+  return screen;
 }
 
 const isStartOfFrame = (marker: number): boolean =>
@@ -104,9 +144,9 @@ export async function declaredSize(file: Blob): Promise<PixelSize | undefined> {
     const jpeg = await jpegSize(file, read, false);
     return jpeg === undefined ? undefined : { width: jpeg.width, height: jpeg.height };
   }
-  if (text(head, 0, 4) === 'GIF8') return { width: uint16le(head, 6), height: uint16le(head, 8) };
+  if (text(head, 0, 4) === 'GIF8') return gifSize(read, head, file.size);
   if (text(head, 0, 4) === 'RIFF' && text(head, 8, 12) === 'WEBP') return webpSize(head);
-  if (text(head, 0, 2) === 'BM') return { width: Math.abs(int32le(head, 18)), height: Math.abs(int32le(head, 22)) };
+  if (text(head, 0, 2) === 'BM') return bmpSize(head);
   return undefined;
 }
 

@@ -3,6 +3,7 @@ import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { after, before, describe, it } from 'node:test';
 import { openHarness } from '../harness.mjs';
 
@@ -137,5 +138,39 @@ describe('an image no canvas could hold', () => {
       out.map(([, declared]) => declared.join('×')),
       ['40×16', '40×16', '16×40', '16×40', '16×40', '16×40', '40×16', '40×16', '16×40', '16×40', '16×40', '16×40', '40×16'],
     );
+  });
+});
+
+describe('every header variant of BMP and GIF', () => {
+  it('reaches the decoder with its true size, and comes out of the pipeline at it', async () => {
+    const writer = fileURLToPath(new URL('../../support/header-variants.py', import.meta.url));
+    const variants = JSON.parse(execFileSync('python3', [writer, dir], { encoding: 'utf8' }));
+    const inputs = variants.map(([name]) => [name, readFileSync(join(dir, name)).toString('base64')]);
+    const out = await harness.page.evaluate(async (inputs) => {
+      const { declaredSize } = await import('/web/engine/declared-size.ts');
+      const { decodeImage } = await import('/web/engine/decode.ts');
+      const { processFile } = await import('/web/pipeline/process-file.ts');
+      const tools = await import('/tests/browser/page-tools.ts');
+      const rows = [];
+      for (const [name, base64] of inputs) {
+        const file = tools.fileFromBase64(base64, name, '');
+        const declared = await declaredSize(file);
+        const bitmap = await decodeImage(file);
+        const decoded = `${bitmap.width}×${bitmap.height}`;
+        bitmap.close();
+        const output = await processFile(file, { output: { format: 'image/png' } }).then(
+          (result) => `${result.width}×${result.height}`,
+          (error) => error.message,
+        );
+        rows.push([name, declared === undefined ? 'none' : `${declared.width}×${declared.height}`, decoded, output]);
+      }
+      return rows;
+    }, inputs);
+    const expected = variants.map(([name, width, height]) => {
+      const size = `${width}×${height}`;
+      // Wider than a canvas: refused by its true size before it is decoded.
+      return [name, size, size, width > 32767 ? `图片尺寸 ${size} 超出画布上限(每边最多 32767 像素,总共最多 268,435,456 像素),任何输出格式都无法保存` : size];
+    });
+    assert.deepEqual(out, expected);
   });
 });
