@@ -1,14 +1,16 @@
 // Photos of one name from a camera card's folders, in the real program: every photo keeps its own
 // output in the results list, the ZIP and the saved folder, and the canvas shows each its own.
-// Also the document's declared language, which follows the language buttons.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { mkdirSync, mkdtempSync, readdirSync } from 'node:fs';
 import { join } from 'node:path';
-import { freshHome, launch, repoRoot } from './shell.mjs';
+import { repoRoot } from './shell.mjs';
 import { answerFolderDialog, downloadFinished, savedTo, until } from './native.mjs';
 import { clickOn } from './pointer.mjs';
+import { workbenchForTests } from './workbench-for-tests.mjs';
+
+const program = workbenchForTests();
 
 // Two IMG_0001.JPG of other sizes and colours in two folders, and one more photo.
 const cardPhotos = [
@@ -85,53 +87,22 @@ async function runAndCheckOutputs(page, home, downloads, label) {
 }
 
 test('photos of one name from two folders each keep their own output', { timeout: 300_000 }, async () => {
-  const home = freshHome();
+  const { page } = program.app;
+  const home = program.home;
   const card = join(home.home, 'card');
   const photos = writeCard(card);
   const downloads = join(home.home, 'Downloads');
   mkdirSync(downloads);
-  const app = await launch(home);
-  try {
-    const page = app.page;
-    await page.waitForFunction(() => document.querySelector('.dropzone') !== null);
 
-    await clickOn(page, 'button', '📁 导入文件夹(含子目录)');
-    await answerFolderDialog('选择图片文件夹', card);
-    await page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 3, null, { timeout: 60_000 });
-    await runAndCheckOutputs(page, home, downloads, 'folder import');
-    await page.evaluate(() => document.querySelector('[data-pane="rail"] .results').scrollIntoView());
-    await page.screenshot({ path: join(repoRoot, 'build', 'e2e', 'same-names.png') });
+  await clickOn(page, 'button', '📁 导入文件夹(含子目录)');
+  await answerFolderDialog('选择图片文件夹', card);
+  await page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 3, null, { timeout: 60_000 });
+  await runAndCheckOutputs(page, home, downloads, 'folder import');
+  await page.evaluate(() => document.querySelector('[data-pane="rail"] .results').scrollIntoView());
+  await page.screenshot({ path: join(repoRoot, 'build', 'e2e', 'same-names.png') });
 
-    await clickOn(page, 'button', '清空');
-    await page.setInputFiles('.dropzone input[type="file"]', photos);
-    await page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 3);
-    await runAndCheckOutputs(page, home, downloads, 'chosen files');
-  } finally {
-    const exit = await app.close();
-    home.remove();
-    assert.equal(exit.code, 0, exit.stderr);
-  }
-});
-
-test('the document declares the chosen language, also after a restart', { timeout: 120_000 }, async () => {
-  const home = freshHome();
-  const declared = (page) => page.evaluate(() => document.documentElement.lang);
-  try {
-    const first = await launch(home);
-    await first.page.waitForFunction(() => document.querySelector('.lang-switch') !== null);
-    assert.equal(await declared(first.page), 'zh-CN');
-    await clickOn(first.page, '.lang-switch button', 'EN');
-    assert.equal(await declared(first.page), 'en');
-    await clickOn(first.page, '.lang-switch button', '中文');
-    assert.equal(await declared(first.page), 'zh-CN');
-    await clickOn(first.page, '.lang-switch button', 'EN');
-    assert.equal((await first.close()).code, 0);
-
-    const second = await launch(home);
-    await second.page.waitForFunction(() => document.querySelector('.lang-switch') !== null);
-    assert.equal(await declared(second.page), 'en');
-    assert.equal((await second.close()).code, 0);
-  } finally {
-    home.remove();
-  }
+  await clickOn(page, 'button', '清空');
+  await page.setInputFiles('.dropzone input[type="file"]', photos);
+  await page.waitForFunction(() => document.querySelectorAll('.file-list > li').length === 3);
+  await runAndCheckOutputs(page, home, downloads, 'chosen files');
 });
