@@ -99,7 +99,7 @@ describe('processBatch with the real worker script', () => {
         workers.restore();
       }
     });
-    assert.deepEqual(out, { report: { results: [], errors: [] }, calls: 0, spawned: 0 });
+    assert.deepEqual(out, { report: { results: [], positions: [], errors: [] }, calls: 0, spawned: 0 });
   });
 
   it('bad files among good ones each become their own error; the rest succeed in input order, numbered by position', async () => {
