@@ -1,8 +1,23 @@
-// Image files made by independent tools (ImageMagick, exiftool) for the browser tests.
+// Image files made by independent tools (ImageMagick, exiftool, heif-enc, Python) for the browser tests.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+/** Published chromaticities (red, green, blue, white as x y) and curves of RGB spaces. */
+const RGB_SPACES = {
+  'display-p3': ['0.680 0.320 0.265 0.690 0.150 0.060 0.3127 0.3290', 'srgb'],
+  srgb: ['0.640 0.330 0.300 0.600 0.150 0.060 0.3127 0.3290', 'srgb'],
+};
+
+/** Writes an ICC profile of one of `RGB_SPACES`, built from its published values by Python. */
+export function writeRgbProfile(path, space) {
+  const [chromaticities, curve] = RGB_SPACES[space];
+  execFileSync('python3', [join(here, 'rgb_profile.py'), path, ...chromaticities.split(' '), curve]);
+}
 
 function inTempDir(make) {
   const dir = mkdtempSync(join(tmpdir(), 'velmora-fixture-'));
@@ -65,5 +80,26 @@ export function heicFixtures() {
       alpha: alpha.toString('base64'),
       corrupt: opaque.subarray(0, 120).toString('base64'),
     };
+  });
+}
+
+/**
+ * A photo as phones keep it: a HEIC of saturated colours (heif-enc q90) whose 'colr' box holds a
+ * Display P3 ICC profile, carried over by heif-enc from the PNG it was made from; beside it "png",
+ * libheif's own decoder's PNG of it: the same pixels, with the same profile as its iCCP chunk.
+ */
+export function displayP3Heic() {
+  return inTempDir((dir) => {
+    const profile = join(dir, 'p3.icc');
+    const source = join(dir, 'source.png');
+    const heic = join(dir, 'photo.heic');
+    const png = join(dir, 'photo.png');
+    writeRgbProfile(profile, 'display-p3');
+    const strip = (from, to) => ['(', '-size', '24x120', `gradient:${from}-${to}`, '-rotate', '90', ')'];
+    // The photo above two ramps of saturated colours.
+    execFileSync('convert', ['rose:', '-resize', '120x80!', ...strip('#d02828', '#2838d0'), ...strip('#20c040', '#e0b020'), '-append', '-profile', profile, `PNG24:${source}`]);
+    execFileSync('heif-enc', ['-q', '90', '-o', heic, source], { stdio: 'ignore' });
+    execFileSync('heif-convert', [heic, png], { stdio: 'ignore' });
+    return { heic: readFileSync(heic).toString('base64'), png: readFileSync(png).toString('base64') };
   });
 }

@@ -43,6 +43,39 @@ async function withDecodedRows<T>(lib: LibheifModule, image: HeifImage, use: (ro
   }
 }
 
+const fourCc = (code: string) => [...code].reduce((value, c) => (value << 8) | c.charCodeAt(0), 0);
+const PROFILE_ICC = [fourCc('prof'), fourCc('rICC')];
+
+/** Runs a C call that returns a heif_error; true when it is heif_error_Ok. */
+function succeeded(lib: LibheifModule, call: (error: number) => void): boolean {
+  const error = lib._malloc(12);
+  try {
+    call(error);
+    return new DataView(lib.HEAPU8.buffer).getInt32(error, true) === 0;
+  } finally {
+    lib._free(error);
+  }
+}
+
+/** The primary image's ICC profile as the file holds it. */
+function rawProfile(lib: LibheifModule, handle: number): Uint8Array | undefined {
+  const size = lib._heif_image_handle_get_raw_color_profile_size(handle);
+  if (size <= 0) return undefined;
+  const out = lib._malloc(size);
+  try {
+    return succeeded(lib, (error) => lib._heif_image_handle_get_raw_color_profile(error, handle, out)) ? lib.HEAPU8.slice(out, out + size) : undefined;
+  } finally {
+    lib._free(out);
+  }
+}
+
+/** The ICC profile the PNG carries so that its pixels keep their colours: the image's own. */
+function colourProfile(lib: LibheifModule, image: HeifImage): Uint8Array | undefined {
+  const handle = image.handle.$$.ptr;
+  const type = lib._heif_image_handle_get_color_profile_type(handle);
+  return PROFILE_ICC.includes(type) ? rawProfile(lib, handle) : undefined;
+}
+
 async function decodeToPng(file: Blob, admitted: (pixels: number) => Promise<void>): Promise<Blob> {
   decoderModule ??= libheif();
   const lib = decoderModule;
@@ -54,7 +87,8 @@ async function decodeToPng(file: Blob, admitted: (pixels: number) => Promise<voi
     await admitted(image.get_width() * image.get_height());
     // libheif hands out straight RGBA; an opaque photo's alpha bytes are all 255 and are left out.
     const withAlpha = image.has_alpha_channel();
-    return await withDecodedRows(lib, image, (rows) => encodePng(rows, withAlpha));
+    const profile = colourProfile(lib, image);
+    return await withDecodedRows(lib, image, (rows) => encodePng(rows, withAlpha, profile));
   } finally {
     for (const image of images) image.free();
     if (decoder.decoder !== null) lib.heif_context_free(decoder.decoder);
