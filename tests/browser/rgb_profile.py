@@ -2,7 +2,8 @@
 """Writes an ICC v2 RGB display profile from published chromaticities and a transfer curve.
 
 Usage: rgb_profile.py OUT rx ry gx gy bx by wx wy TRANSFER
-TRANSFER is "srgb" (the IEC 61966-2-1 curve as a 1024-entry table) or a gamma such as "2.2".
+TRANSFER is "srgb" (the IEC 61966-2-1 curve) or "smpte240m" (SMPTE 240M's inverse), each as a
+1024-entry table, or a gamma such as "2.2".
 The colorants are adapted to the D50 connection space by the Bradford transform, as ICC asks.
 """
 import struct
@@ -56,13 +57,15 @@ def xyz_tag(v):
     return b"XYZ " + bytes(4) + b"".join(s15(c) for c in v)
 
 
+CURVES = {
+    "srgb": lambda x: x / 12.92 if x <= 0.04045 else ((x + 0.055) / 1.055) ** 2.4,
+    "smpte240m": lambda x: x / 4 if x < 4 * 0.0228 else ((x + 0.1115) / 1.1115) ** (1 / 0.45),
+}
+
+
 def curve_tag(transfer):
-    if transfer == "srgb":
-        table = []
-        for i in range(1024):
-            x = i / 1023
-            y = x / 12.92 if x <= 0.04045 else ((x + 0.055) / 1.055) ** 2.4
-            table.append(round(y * 65535))
+    if transfer in CURVES:
+        table = [round(CURVES[transfer](i / 1023) * 65535) for i in range(1024)]
         return b"curv" + bytes(4) + struct.pack(">I", len(table)) + struct.pack(f">{len(table)}H", *table)
     return b"curv" + bytes(4) + struct.pack(">IH", 1, round(float(transfer) * 256))
 

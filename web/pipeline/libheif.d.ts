@@ -48,6 +48,9 @@ declare module 'libheif-js/libheif-wasm/libheif-bundle.mjs' {
     _heif_image_handle_get_color_profile_type(handle: number): number;
     _heif_image_handle_get_raw_color_profile_size(handle: number): number;
     _heif_image_handle_get_raw_color_profile(error: number, handle: number, out: number): void;
+    /** Writes a pointer to a new heif_color_profile_nclx at `out`. */
+    _heif_image_handle_get_nclx_color_profile(error: number, handle: number, out: number): void;
+    _heif_nclx_color_profile_free(profile: number): void;
     heif_colorspace: { heif_colorspace_RGB: unknown };
     heif_chroma: { heif_chroma_interleaved_RGBA: unknown };
     heif_channel: { heif_channel_interleaved: unknown };

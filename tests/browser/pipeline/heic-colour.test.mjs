@@ -6,7 +6,7 @@ import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { openHarness } from '../harness.mjs';
-import { displayP3Heic, heicFixtures } from '../fixtures.mjs';
+import { displayP3Heic, heicFixtures, nclxHeics } from '../fixtures.mjs';
 import { meanChroma, readRgb, rgbPsnr } from '../../support/image-quality.mjs';
 
 let harness;
@@ -53,6 +53,20 @@ const saved = (name, base64) => {
   return readRgb(path);
 };
 
+/** PSNR and chroma ratio of one output against another. */
+function likeness(name, got, want) {
+  const a = saved(`${name}-got.png`, got);
+  const b = saved(`${name}-want.png`, want);
+  return { psnr: rgbPsnr(a, b), chroma: meanChroma(a) / meanChroma(b) };
+}
+
+// The two decoders of each HEIC (libheif's wasm build, its command-line tool) differ by a level
+// here and there, so the outputs are near, not equal.
+function assertAlike(quality, what) {
+  assert.ok(quality.psnr >= 50, `${what}: PSNR ${quality.psnr}`);
+  assert.ok(Math.abs(quality.chroma - 1) < 0.01, `${what}: chroma ratio ${quality.chroma}`);
+}
+
 describe('a HEIC photo keeps its colour profile', () => {
   it('a Display P3 photo comes out as its pixels do in a P3-tagged PNG', async (t) => {
     const p3 = displayP3Heic();
@@ -60,14 +74,43 @@ describe('a HEIC photo keeps its colour profile', () => {
       ['photo.heic', p3.heic],
       ['photo.png', p3.png],
     ]);
-    const got = saved('from-heic.png', heic.output);
-    const want = saved('from-png.png', png.output);
-    const quality = { psnr: rgbPsnr(got, want), chroma: meanChroma(got) / meanChroma(want) };
+    const quality = likeness('p3', heic.output, png.output);
     t.diagnostic(`against the tagged PNG: ${quality.psnr.toFixed(1)} dB, chroma ×${quality.chroma.toFixed(3)}`);
-    // The two decoders of the HEIC (libheif's wasm build, its command-line tool) differ by a level here and there.
-    assert.ok(quality.psnr >= 50, `PSNR ${quality.psnr}`);
-    assert.ok(Math.abs(quality.chroma - 1) < 0.01, `chroma ratio ${quality.chroma}`);
+    assertAlike(quality, 'Display P3');
     assert.deepEqual(heic.converted, ['IHDR', 'iCCP', 'IDAT', 'IEND']);
+  });
+
+  it('nclx code points come out as an ICC profile of those primaries and that curve would give, or untagged', async (t) => {
+    // PQ and HLG have no ICC curve, and BT.709's primaries with its curve or sRGB's are what untagged means.
+    const cases = [
+      { nclx: [12, 13], primaries: 'display-p3', curve: 'srgb' },
+      { nclx: [11, 13], primaries: 'dci-p3', curve: 'srgb' },
+      { nclx: [9, 4], primaries: 'bt2020', curve: '2.2' },
+      { nclx: [1, 8], primaries: 'bt709', curve: '1' },
+      { nclx: [2, 5], primaries: 'bt709', curve: '2.8' },
+      { nclx: [7, 7], primaries: 'smpte170m', curve: 'smpte240m' },
+      { nclx: [9, 1], primaries: 'bt2020', curve: 'srgb' },
+      { nclx: [1, 1] },
+      { nclx: [2, 2] },
+      { nclx: [12, 16] },
+      { nclx: [9, 18] },
+    ];
+    const files = nclxHeics(cases).flatMap(({ heic, png }, i) => [
+      [`${i}.heic`, heic],
+      [`${i}.png`, png],
+    ]);
+    const outputs = await runInPage(files);
+    const checked = cases.map(({ nclx, primaries }, i) => {
+      const [heic, png] = outputs.slice(2 * i, 2 * i + 2);
+      const what = `nclx ${nclx.join('/')}`;
+      const quality = likeness(`nclx-${i}`, heic.output, png.output);
+      t.diagnostic(`${what}: ${quality.psnr.toFixed(1)} dB, chroma ×${quality.chroma.toFixed(3)}`);
+      return { what, quality, chunks: heic.converted, tagged: primaries !== undefined };
+    });
+    for (const { what, quality, chunks, tagged } of checked) {
+      assertAlike(quality, what);
+      assert.deepEqual(chunks, ['IHDR', ...(tagged ? ['iCCP'] : []), 'IDAT', 'IEND'], what);
+    }
   });
 
   it('a photo without a profile stays untagged, so its pixels stay as they are', async () => {
