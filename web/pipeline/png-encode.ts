@@ -111,15 +111,15 @@ function reversedCodes(lengths: Uint8Array): Uint16Array {
 const LENGTH_CODE_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
 const FOUR_BIT_CODES = reversedCodes(new Uint8Array(16).fill(4));
 
-/** Deflate bits, in segments of about a MiB each. */
-function bitWriter() {
+/** Deflate bits, in segments of about a MiB each, each handed to `wrap` when full (an IDAT chunk, say). */
+function bitWriter(wrap: (segment: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayBuffer>) {
   const segments: Uint8Array<ArrayBuffer>[] = [];
   let buffer = new Uint8Array(CHUNK_BYTES);
   let at = 0;
   let bits = 0;
   let count = 0;
   const flushBuffer = () => {
-    segments.push(buffer.subarray(0, at));
+    segments.push(wrap(buffer.subarray(0, at)));
     buffer = new Uint8Array(CHUNK_BYTES);
     at = 0;
   };
@@ -242,9 +242,9 @@ function* bandsOf(bytes: Uint8Array): Generator<Uint8Array> {
   for (let at = 0; at < bytes.length; at += BAND_BYTES) yield bytes.subarray(at, at + BAND_BYTES);
 }
 
-/** A zlib stream of the bands, each one deflate block, in segments of about a MiB. */
-function zlibStream(bands: Iterable<Uint8Array>): Uint8Array<ArrayBuffer>[] {
-  const out = bitWriter();
+/** A zlib stream of the bands, each one deflate block, in segments of about a MiB as `wrap` makes them. */
+function zlibStream(bands: Iterable<Uint8Array>, wrap = (segment: Uint8Array<ArrayBuffer>) => segment): Uint8Array<ArrayBuffer>[] {
+  const out = bitWriter(wrap);
   out.bytes([0x78, 0x01]);
   let adlerA = 1;
   let adlerB = 0;
@@ -290,7 +290,7 @@ function iccpChunk(profile: Uint8Array): Uint8Array<ArrayBuffer> {
  */
 export function encodePng(pixels: RgbaRows, withAlpha: boolean, iccProfile?: Uint8Array): Blob {
   const channels = withAlpha ? 4 : 3;
-  const idat = zlibStream(filteredBands(pixels, channels)).map((part) => chunk('IDAT', part));
+  const idat = zlibStream(filteredBands(pixels, channels), (part) => chunk('IDAT', part));
   const header = new Uint8Array(13);
   const view = new DataView(header.buffer);
   view.setUint32(0, pixels.width);
