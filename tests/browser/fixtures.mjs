@@ -1,8 +1,35 @@
-// Image files made by independent tools (ImageMagick, exiftool) for the browser tests.
+// Image files made by independent tools (ImageMagick, exiftool, heif-enc, Python) for the browser tests.
 import { execFileSync } from 'node:child_process';
 import { mkdtempSync, readFileSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { dirname, join } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = dirname(fileURLToPath(import.meta.url));
+
+/** Published chromaticities of primaries: red, green, blue and white, each as x y. */
+const PRIMARIES = {
+  'display-p3': '0.680 0.320 0.265 0.690 0.150 0.060 0.3127 0.3290',
+  'dci-p3': '0.680 0.320 0.265 0.690 0.150 0.060 0.314 0.351',
+  bt2020: '0.708 0.292 0.170 0.797 0.131 0.046 0.3127 0.3290',
+  bt709: '0.640 0.330 0.300 0.600 0.150 0.060 0.3127 0.3290',
+  smpte170m: '0.630 0.340 0.310 0.595 0.155 0.070 0.3127 0.3290',
+};
+
+/**
+ * Writes an ICC profile of named primaries and a curve ("srgb", "smpte240m" or a gamma), built
+ * from the published values by tests/browser/rgb_profile.py.
+ */
+export function writeRgbProfile(path, primaries, curve = 'srgb') {
+  execFileSync('python3', [join(here, 'rgb_profile.py'), path, ...PRIMARIES[primaries].split(' '), curve]);
+}
+
+/** A PNG of a photo above two ramps of saturated colours, with the profile at `profile` if given. */
+function saturatedPhoto(path, profile) {
+  const strip = (from, to) => ['(', '-size', '24x120', `gradient:${from}-${to}`, '-rotate', '90', ')'];
+  const tag = profile === undefined ? [] : ['-profile', profile];
+  execFileSync('convert', ['rose:', '-resize', '120x80!', ...strip('#d02828', '#2838d0'), ...strip('#20c040', '#e0b020'), '-append', ...tag, `PNG24:${path}`]);
+}
 
 function inTempDir(make) {
   const dir = mkdtempSync(join(tmpdir(), 'velmora-fixture-'));
@@ -65,5 +92,52 @@ export function heicFixtures() {
       alpha: alpha.toString('base64'),
       corrupt: opaque.subarray(0, 120).toString('base64'),
     };
+  });
+}
+
+/**
+ * A photo as phones keep it: a HEIC of saturated colours (heif-enc q90) whose 'colr' box holds a
+ * Display P3 ICC profile, carried over by heif-enc from the PNG it was made from; beside it "png",
+ * libheif's own decoder's PNG of it: the same pixels, with the same profile as its iCCP chunk.
+ */
+export function displayP3Heic() {
+  return inTempDir((dir) => {
+    const profile = join(dir, 'p3.icc');
+    const source = join(dir, 'source.png');
+    const heic = join(dir, 'photo.heic');
+    const png = join(dir, 'photo.png');
+    writeRgbProfile(profile, 'display-p3');
+    saturatedPhoto(source, profile);
+    execFileSync('heif-enc', ['-q', '90', '-o', heic, source], { stdio: 'ignore' });
+    execFileSync('heif-convert', [heic, png], { stdio: 'ignore' });
+    return { heic: readFileSync(heic).toString('base64'), png: readFileSync(png).toString('base64') };
+  });
+}
+
+/**
+ * For each case `{ nclx: [primaries, transfer], primaries, curve }` a HEIC of saturated colours
+ * whose 'colr' box is of type nclx with those code points (and heif-enc's matrix, BT.601, full
+ * range), and "png": libheif's own decoder's PNG of the same pixels, tagged by ImageMagick with
+ * an ICC profile of the named primaries and curve, or untagged when the case names none.
+ */
+export function nclxHeics(cases) {
+  return inTempDir((dir) => {
+    const source = join(dir, 'source.png');
+    const plain = join(dir, 'plain.heic');
+    const frame = join(dir, 'frame.png');
+    saturatedPhoto(source);
+    execFileSync('heif-enc', ['-q', '90', '-o', plain, source], { stdio: 'ignore' });
+    execFileSync('heif-convert', [plain, frame], { stdio: 'ignore' });
+    return cases.map(({ nclx, primaries, curve }, i) => {
+      const heic = join(dir, `${i}.heic`);
+      const png = join(dir, `${i}.png`);
+      execFileSync('python3', [join(here, 'heif_nclx.py'), plain, heic, ...nclx.map(String), '6', '1']);
+      // ImageMagick would add gAMA and cHRM chunks to an untagged PNG, which the engine honours.
+      if (primaries !== undefined) {
+        writeRgbProfile(join(dir, `${i}.icc`), primaries, curve);
+        execFileSync('convert', [frame, '-profile', join(dir, `${i}.icc`), `PNG24:${png}`]);
+      }
+      return { heic: readFileSync(heic).toString('base64'), png: readFileSync(primaries === undefined ? frame : png).toString('base64') };
+    });
   });
 }

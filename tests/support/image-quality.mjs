@@ -1,5 +1,6 @@
-// Luma PSNR and SSIM of an image against a reference, both read by ImageMagick, and the
-// test images that show a downscale's faults (fine text, texture, a zone plate for moiré).
+// Luma PSNR and SSIM of an image against a reference, both read by ImageMagick, RGB PSNR and
+// mean chroma, and the test images that show a downscale's faults (fine text, texture, a zone
+// plate for moiré).
 import { execFileSync } from 'node:child_process';
 
 /** Rec. 601 luma of an image file (any format ImageMagick reads), with its size. */
@@ -17,6 +18,37 @@ export function psnr(a, b) {
   for (let i = 0; i < a.luma.length; i++) sum += (a.luma[i] - b.luma[i]) ** 2;
   const mse = sum / a.luma.length;
   return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+}
+
+/** The 8-bit RGB samples of an image file as ImageMagick reads them, with its size (no colour conversion). */
+export function readRgb(path) {
+  const [width, height] = execFileSync('identify', ['-format', '%w %h', `${path}[0]`], { encoding: 'utf8' }).trim().split(' ').map(Number);
+  const rgb = execFileSync('convert', [`${path}[0]`, '-alpha', 'off', '-depth', '8', 'rgb:-'], { maxBuffer: width * height * 3 + 1024 });
+  return { width, height, rgb };
+}
+
+/** PSNR over all three channels of two `readRgb` images. */
+export function rgbPsnr(a, b) {
+  if (a.rgb.length !== b.rgb.length) throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
+  let sum = 0;
+  for (let i = 0; i < a.rgb.length; i++) sum += (a.rgb[i] - b.rgb[i]) ** 2;
+  const mse = sum / a.rgb.length;
+  return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+}
+
+/** Mean CIELAB chroma (C*ab, D65) of a `readRgb` image whose samples are sRGB. */
+export function meanChroma({ rgb }) {
+  const linear = (v) => (v <= 0.04045 * 255 ? v / 255 / 12.92 : ((v / 255 + 0.055) / 1.055) ** 2.4);
+  const f = (t) => (t > (6 / 29) ** 3 ? Math.cbrt(t) : t / (3 * (6 / 29) ** 2) + 4 / 29);
+  let total = 0;
+  for (let i = 0; i < rgb.length; i += 3) {
+    const [r, g, b] = [linear(rgb[i]), linear(rgb[i + 1]), linear(rgb[i + 2])];
+    const x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+    const y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    const z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+    total += Math.hypot(500 * (x - y), 200 * (y - z));
+  }
+  return total / (rgb.length / 3);
 }
 
 const GAUSS = (() => {

@@ -6,6 +6,7 @@
 // entry chunk, which cannot run in a worker. Its PNG writer is its own, and so bundled with it.
 import libheif, { type HeifImage, type LibheifModule } from 'libheif-js/libheif-wasm/libheif-bundle.mjs';
 
+import { profileForNclx } from './nclx-profile';
 import type { PixelBudget } from './pixel-budget';
 import { encodePng, type RgbaRows } from './png-encode';
 
@@ -43,6 +44,62 @@ async function withDecodedRows<T>(lib: LibheifModule, image: HeifImage, use: (ro
   }
 }
 
+const fourCc = (code: string) => [...code].reduce((value, c) => (value << 8) | c.charCodeAt(0), 0);
+const PROFILE_NCLX = fourCc('nclx');
+const PROFILE_ICC = [fourCc('prof'), fourCc('rICC')];
+
+/** Runs a C call that returns a heif_error; true when it is heif_error_Ok. */
+function succeeded(lib: LibheifModule, call: (error: number) => void): boolean {
+  const error = lib._malloc(12);
+  try {
+    call(error);
+    return new DataView(lib.HEAPU8.buffer).getInt32(error, true) === 0;
+  } finally {
+    lib._free(error);
+  }
+}
+
+/** The primary image's ICC profile as the file holds it. */
+function rawProfile(lib: LibheifModule, handle: number): Uint8Array | undefined {
+  const size = lib._heif_image_handle_get_raw_color_profile_size(handle);
+  if (size <= 0) return undefined;
+  const out = lib._malloc(size);
+  try {
+    return succeeded(lib, (error) => lib._heif_image_handle_get_raw_color_profile(error, handle, out)) ? lib.HEAPU8.slice(out, out + size) : undefined;
+  } finally {
+    lib._free(out);
+  }
+}
+
+/** The colour primaries and transfer code points of the image's nclx box. */
+function nclxCodes(lib: LibheifModule, handle: number): { primaries: number; transfer: number } | undefined {
+  const slot = lib._malloc(4);
+  try {
+    if (!succeeded(lib, (error) => lib._heif_image_handle_get_nclx_color_profile(error, handle, slot))) return undefined;
+    const view = new DataView(lib.HEAPU8.buffer);
+    const nclx = view.getUint32(slot, true);
+    // heif_color_profile_nclx: a version byte, then the code points as 32-bit enums.
+    const codes = { primaries: view.getInt32(nclx + 4, true), transfer: view.getInt32(nclx + 8, true) };
+    lib._heif_nclx_color_profile_free(nclx);
+    return codes;
+  } finally {
+    lib._free(slot);
+  }
+}
+
+/**
+ * The ICC profile the PNG carries so that its pixels keep their colours: the image's own, or one
+ * made from its nclx code points; none for sRGB's, as untagged pixels are taken as sRGB.
+ */
+function colourProfile(lib: LibheifModule, image: HeifImage): Uint8Array | undefined {
+  const handle = image.handle.$$.ptr;
+  const type = lib._heif_image_handle_get_color_profile_type(handle);
+  if (PROFILE_ICC.includes(type)) return rawProfile(lib, handle);
+  if (type !== PROFILE_NCLX) return undefined;
+  const codes = nclxCodes(lib, handle);
+  return codes && profileForNclx(codes.primaries, codes.transfer);
+}
+
 async function decodeToPng(file: Blob, admitted: (pixels: number) => Promise<void>): Promise<Blob> {
   decoderModule ??= libheif();
   const lib = decoderModule;
@@ -54,7 +111,8 @@ async function decodeToPng(file: Blob, admitted: (pixels: number) => Promise<voi
     await admitted(image.get_width() * image.get_height());
     // libheif hands out straight RGBA; an opaque photo's alpha bytes are all 255 and are left out.
     const withAlpha = image.has_alpha_channel();
-    return await withDecodedRows(lib, image, (rows) => encodePng(rows, withAlpha));
+    const profile = colourProfile(lib, image);
+    return await withDecodedRows(lib, image, (rows) => encodePng(rows, withAlpha, profile));
   } finally {
     for (const image of images) image.free();
     if (decoder.decoder !== null) lib.heif_context_free(decoder.decoder);

@@ -17,7 +17,7 @@ const END_OF_BLOCK = 256;
 const FILTER_AVERAGE = 3;
 /** Filtered bytes per deflate block, each with its own Huffman table. */
 const BAND_BYTES = 1 << 20;
-/** Compressed bytes per IDAT chunk. */
+/** Compressed bytes per segment of a zlib stream, and so per IDAT chunk. */
 const CHUNK_BYTES = 1 << 20;
 
 const CRC_TABLE = (() => {
@@ -111,15 +111,15 @@ function reversedCodes(lengths: Uint8Array): Uint16Array {
 const LENGTH_CODE_ORDER = [16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15];
 const FOUR_BIT_CODES = reversedCodes(new Uint8Array(16).fill(4));
 
-/** Deflate bits into IDAT chunks of about a MiB each. */
-function idatWriter() {
-  const chunks: Uint8Array<ArrayBuffer>[] = [];
+/** Deflate bits, in segments of about a MiB each, each handed to `wrap` when full (an IDAT chunk, say). */
+function bitWriter(wrap: (segment: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayBuffer>) {
+  const segments: Uint8Array<ArrayBuffer>[] = [];
   let buffer = new Uint8Array(CHUNK_BYTES);
   let at = 0;
   let bits = 0;
   let count = 0;
   const flushBuffer = () => {
-    chunks.push(chunk('IDAT', buffer.subarray(0, at)));
+    segments.push(wrap(buffer.subarray(0, at)));
     buffer = new Uint8Array(CHUNK_BYTES);
     at = 0;
   };
@@ -170,21 +170,21 @@ function idatWriter() {
     },
     finish(): Uint8Array<ArrayBuffer>[] {
       if (at > 0) flushBuffer();
-      return chunks;
+      return segments;
     },
   };
   return writer;
 }
 
-type IdatWriter = ReturnType<typeof idatWriter>;
+type BitWriter = ReturnType<typeof bitWriter>;
 
-function writeBlock(out: IdatWriter, band: Uint8Array, last: boolean): void {
+function writeBlock(out: BitWriter, band: Uint8Array): void {
   const counts = new Uint32Array(END_OF_BLOCK + 1);
   for (let i = 0; i < band.length; i++) counts[band[i]]++;
   counts[END_OF_BLOCK] = 1;
   const lengths = codeLengths(counts);
   const codes = reversedCodes(lengths);
-  out.bits(last ? 1 : 0, 1);
+  out.bits(0, 1); // not the last block
   out.bits(2, 2); // dynamic Huffman codes
   out.bits(0, 5); // 257 literal/length codes
   out.bits(1, 5); // 2 distance codes, never used
@@ -224,43 +224,79 @@ function averageFilter({ data, width, stride }: RgbaRows, top: number, rows: num
   }
 }
 
-/**
- * Encodes the pixels as an 8-bit PNG, RGBA when `withAlpha` and RGB otherwise (the alpha bytes
- * then go unread).
- */
-export function encodePng(pixels: RgbaRows, withAlpha: boolean): Blob {
-  const { width, height } = pixels;
-  const channels = withAlpha ? 4 : 3;
-  const rowBytes = width * channels + 1;
+/** Rows through the Average filter, a band of up to `BAND_BYTES` at a time in one reused buffer. */
+function* filteredBands(pixels: RgbaRows, channels: number): Generator<Uint8Array> {
+  const rowBytes = pixels.width * channels + 1;
   const bandRows = Math.max(1, Math.floor(BAND_BYTES / rowBytes));
-  const band = new Uint8Array(Math.min(bandRows, height) * rowBytes);
-  const out = idatWriter();
+  const band = new Uint8Array(Math.min(bandRows, pixels.height) * rowBytes);
+  for (let top = 0; top < pixels.height; top += bandRows) {
+    const rows = Math.min(bandRows, pixels.height - top);
+    const filtered = band.subarray(0, rows * rowBytes);
+    averageFilter(pixels, top, rows, channels, filtered);
+    yield filtered;
+  }
+}
+
+/** Bytes of at most `BAND_BYTES` each. */
+function* bandsOf(bytes: Uint8Array): Generator<Uint8Array> {
+  for (let at = 0; at < bytes.length; at += BAND_BYTES) yield bytes.subarray(at, at + BAND_BYTES);
+}
+
+/** A zlib stream of the bands, each one deflate block, in segments of about a MiB as `wrap` makes them. */
+function zlibStream(bands: Iterable<Uint8Array>, wrap = (segment: Uint8Array<ArrayBuffer>) => segment): Uint8Array<ArrayBuffer>[] {
+  const out = bitWriter(wrap);
   out.bytes([0x78, 0x01]);
   let adlerA = 1;
   let adlerB = 0;
-  for (let top = 0; top < height; top += bandRows) {
-    const rows = Math.min(bandRows, height - top);
-    const filtered = band.subarray(0, rows * rowBytes);
-    averageFilter(pixels, top, rows, channels, filtered);
-    for (let i = 0; i < filtered.length; ) {
+  for (const band of bands) {
+    for (let i = 0; i < band.length; ) {
       // 5552 bytes is the most that keeps Adler-32's sums within 32 bits.
-      const end = Math.min(filtered.length, i + 5552);
+      const end = Math.min(band.length, i + 5552);
       for (; i < end; i++) {
-        adlerA += filtered[i];
+        adlerA += band[i];
         adlerB += adlerA;
       }
       adlerA %= 65521;
       adlerB %= 65521;
     }
-    writeBlock(out, filtered, top + rows >= height);
+    writeBlock(out, band);
   }
+  // The last block is empty, in the fixed codes: the final bit, type 1, end of block (seven zeros).
+  out.bits(1, 1);
+  out.bits(1, 2);
+  out.bits(0, 7);
   const adler = ((adlerB << 16) | adlerA) >>> 0;
   out.bytes([adler >>> 24, (adler >>> 16) & 0xff, (adler >>> 8) & 0xff, adler & 0xff]);
+  return out.finish();
+}
+
+/** The iCCP chunk: a profile name, compression method 0, the profile as a zlib stream. */
+function iccpChunk(profile: Uint8Array): Uint8Array<ArrayBuffer> {
+  const name = [...'ICC profile'].map((c) => c.charCodeAt(0));
+  const stream = zlibStream(bandsOf(profile));
+  const data = new Uint8Array(name.length + 2 + stream.reduce((sum, part) => sum + part.length, 0));
+  data.set(name);
+  let at = name.length + 2;
+  for (const part of stream) {
+    data.set(part, at);
+    at += part.length;
+  }
+  return chunk('iCCP', data);
+}
+
+/**
+ * Encodes the pixels as an 8-bit PNG, RGBA when `withAlpha` and RGB otherwise (the alpha bytes
+ * then go unread), with the ICC profile that the pixels are in, if any.
+ */
+export function encodePng(pixels: RgbaRows, withAlpha: boolean, iccProfile?: Uint8Array): Blob {
+  const channels = withAlpha ? 4 : 3;
+  const idat = zlibStream(filteredBands(pixels, channels), (part) => chunk('IDAT', part));
   const header = new Uint8Array(13);
   const view = new DataView(header.buffer);
-  view.setUint32(0, width);
-  view.setUint32(4, height);
+  view.setUint32(0, pixels.width);
+  view.setUint32(4, pixels.height);
   header.set([8, withAlpha ? 6 : 2, 0, 0, 0], 8);
-  const parts: BlobPart[] = [new Uint8Array(SIGNATURE), chunk('IHDR', header), ...out.finish(), chunk('IEND', new Uint8Array(0))];
+  const colour = iccProfile === undefined ? [] : [iccpChunk(iccProfile)];
+  const parts: BlobPart[] = [new Uint8Array(SIGNATURE), chunk('IHDR', header), ...colour, ...idat, chunk('IEND', new Uint8Array(0))];
   return new Blob(parts, { type: 'image/png' });
 }

@@ -1,6 +1,6 @@
 // The fast PNG writer, read back by ImageMagick and by zlib: the same pixels, valid chunks.
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
@@ -37,6 +37,17 @@ function packed(source: ReturnType<typeof pixels>, withAlpha: boolean): Uint8Arr
   return out;
 }
 
+/** The file's chunks in order. */
+function chunks(bytes: Buffer): { type: string; data: Buffer }[] {
+  const found = [];
+  for (let at = 8; at < bytes.length; ) {
+    const length = bytes.readUInt32BE(at);
+    found.push({ type: bytes.toString('latin1', at + 4, at + 8), data: bytes.subarray(at + 8, at + 8 + length) });
+    at += 12 + length;
+  }
+  return found;
+}
+
 describe('encodePng', { timeout: 60_000 }, () => {
   const cases = [
     { name: 'one pixel', width: 1, height: 1, withAlpha: false, padding: 0 },
@@ -59,21 +70,37 @@ describe('encodePng', { timeout: 60_000 }, () => {
   it('writes chunks whose CRCs and zlib stream check out', async () => {
     const bytes = Buffer.from(await encodePng(pixels(700, 600, 3), false).arrayBuffer());
     // pngcheck is not installed everywhere; zlib checks the stream's Adler-32, ImageMagick each CRC.
-    const idat: Buffer[] = [];
-    const types: string[] = [];
-    for (let at = 8; at < bytes.length; ) {
-      const length = bytes.readUInt32BE(at);
-      const type = bytes.toString('latin1', at + 4, at + 8);
-      types.push(type);
-      if (type === 'IDAT') idat.push(bytes.subarray(at + 8, at + 8 + length));
-      at += 12 + length;
-    }
-    expect(types[0]).toBe('IHDR');
-    expect(types.at(-1)).toBe('IEND');
+    const found = chunks(bytes);
+    expect(found.map((c) => c.type)).toEqual(['IHDR', ...found.slice(1, -1).map(() => 'IDAT'), 'IEND']);
+    const idat = found.filter((c) => c.type === 'IDAT').map((c) => c.data);
     expect(inflateSync(Buffer.concat(idat)).length).toBe(600 * (700 * 3 + 1));
     const path = join(dir, 'crc.png');
     writeFileSync(path, bytes);
     expect(execFileSync('convert', ['-regard-warnings', path, 'null:'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] })).toBe('');
+  });
+
+  const profilePath = join(dir, 'p3.icc');
+  execFileSync('python3', [join(__dirname, '../../browser/rgb_profile.py'), profilePath, ...'0.680 0.320 0.265 0.690 0.150 0.060 0.3127 0.3290 srgb'.split(' ')]);
+  const seeded = pixels(1200, 1100, 5).data;
+  it.each([
+    { name: 'a Display P3 profile', profile: readFileSync(profilePath), readable: true },
+    { name: 'bytes of several deflate blocks', profile: seeded, readable: false },
+  ])('puts $name into an iCCP chunk before the image data, zlib-deflated', async ({ name, profile, readable }) => {
+    const bytes = Buffer.from(await encodePng(pixels(300, 200, 9), false, profile).arrayBuffer());
+    const found = chunks(bytes);
+    expect(found.slice(0, 3).map((c) => c.type)).toEqual(['IHDR', 'iCCP', 'IDAT']);
+    expect(found.filter((c) => c.type === 'iCCP')).toHaveLength(1);
+    const iccp = found[1].data;
+    const nul = iccp.indexOf(0);
+    expect(iccp.toString('latin1', 0, nul)).toBe('ICC profile');
+    expect(iccp[nul + 1]).toBe(0);
+    expect(Buffer.compare(inflateSync(iccp.subarray(nul + 2)), Buffer.from(profile))).toBe(0);
+    if (!readable) return; // libpng checks a profile's own header
+    const path = join(dir, `${name.replace(/\W+/g, '-')}.png`);
+    writeFileSync(path, bytes);
+    expect(execFileSync('convert', ['-regard-warnings', path, 'null:'], { encoding: 'utf8', stdio: ['ignore', 'pipe', 'pipe'] })).toBe('');
+    // ImageMagick hands back the profile it read, byte for byte.
+    expect(Buffer.compare(execFileSync('convert', [path, 'icc:-']), Buffer.from(profile))).toBe(0);
   });
 
   it('keeps every Huffman code within 15 bits, even for counts as skewed as Fibonacci numbers', () => {
