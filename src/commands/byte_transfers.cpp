@@ -41,10 +41,15 @@ ByteTransfers::ByteTransfers(std::function<std::string()> newToken, TransferLimi
                              std::function<TransferClock::time_point()> now)
     : newToken_(std::move(newToken)), limits_(limits), now_(std::move(now)) {}
 
-std::string ByteTransfers::put(Bytes bytes) {
+std::variant<std::string, TransferRefusal> ByteTransfers::put(Bytes bytes) {
   std::string token = newToken_();
   const std::lock_guard lock(mutex_);
-  answers_.insert_or_assign(token, Answer{std::move(bytes), now_()});
+  if (heldAnswerBytes_ + bytes.size() > limits_.heldAnswerBytes)
+    return TransferRefusal{limitError("the answers not yet read", limits_.heldAnswerBytes) + " in all"};
+  heldAnswerBytes_ += bytes.size();
+  if (const auto old = answers_.find(token); old != answers_.end())
+    heldAnswerBytes_ -= old->second.bytes.size();
+  answers_.insert_or_assign(token, Answer{std::move(bytes), nextOrder_++, std::nullopt});
   return token;
 }
 
@@ -52,9 +57,23 @@ std::optional<Bytes> ByteTransfers::take(const std::string& token) {
   const std::lock_guard lock(mutex_);
   const auto found = answers_.find(token);
   if (found == answers_.end()) return std::nullopt;
+  // The page reads its answers as they reach it, so one made earlier and still unread is one
+  // it went on without; its idle time starts now. A busy page reads nothing, and loses nothing.
+  passOver(found->second.order);
   Bytes bytes = std::move(found->second.bytes);
+  heldAnswerBytes_ -= bytes.size();
   answers_.erase(found);
   return bytes;
+}
+
+void ByteTransfers::passOver(std::uint64_t before) {
+  for (auto& [token, answer] : answers_)
+    if (answer.order < before && !answer.passedOver) answer.passedOver = now_();
+}
+
+void ByteTransfers::passAnswersOver() {
+  const std::lock_guard lock(mutex_);
+  passOver(nextOrder_);
 }
 
 void ByteTransfers::dropBody(std::map<std::int64_t, Body>::iterator body) {
@@ -123,6 +142,7 @@ void ByteTransfers::clear() {
     answers.swap(answers_);
     bodies.swap(bodies_);
     heldBodyBytes_ = 0;
+    heldAnswerBytes_ = 0;
   }
 }
 
@@ -130,7 +150,14 @@ bool ByteTransfers::dropIdle() {
   const std::lock_guard lock(mutex_);
   const TransferClock::time_point before = now_() - limits_.idleTime;
   const std::size_t count = answers_.size() + bodies_.size();
-  std::erase_if(answers_, [before](const auto& answer) { return answer.second.made <= before; });
+  for (auto answer = answers_.begin(); answer != answers_.end();) {
+    const auto next = std::next(answer);
+    if (answer->second.passedOver && *answer->second.passedOver <= before) {
+      heldAnswerBytes_ -= answer->second.bytes.size();
+      answers_.erase(answer);
+    }
+    answer = next;
+  }
   for (auto body = bodies_.begin(); body != bodies_.end();) {
     const auto next = std::next(body);
     if (body->second.touched <= before) dropBody(body);
@@ -142,6 +169,11 @@ bool ByteTransfers::dropIdle() {
 std::uint64_t ByteTransfers::heldBodyBytes() {
   const std::lock_guard lock(mutex_);
   return heldBodyBytes_;
+}
+
+std::uint64_t ByteTransfers::heldAnswerBytes() {
+  const std::lock_guard lock(mutex_);
+  return heldAnswerBytes_;
 }
 
 }  // namespace velmora::platform

@@ -12,27 +12,36 @@ namespace velmora::platform {
 
 namespace {
 
-// A read-only device over bytes it owns, so a large answer is served without a copy.
+// A read-only device over bytes it owns, so a large answer is served without a copy. It tells
+// the engine no length: told one, the engine builds the page's Blob in its memory when the
+// length seems to fit and refuses the whole read (net::ERR_FAILED) when its memory for Blobs is
+// a little short, as while it writes older Blobs to disk; without one it takes the bytes in
+// small blocks and puts them on disk when memory is short, so a readable file always arrives.
 class BytesDevice final : public QIODevice {
  public:
   BytesDevice(Bytes bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
-    open(QIODevice::ReadOnly);
+    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
-  bool isSequential() const override { return false; }
-  qint64 size() const override { return static_cast<qint64>(bytes_.size()); }
+  bool isSequential() const override { return true; }
+  qint64 size() const override { return 0; }
+  qint64 bytesAvailable() const override {
+    return static_cast<qint64>(bytes_.size() - read_) + QIODevice::bytesAvailable();
+  }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    const auto at = static_cast<std::size_t>(pos());
-    if (at >= bytes_.size()) return 0;
-    const std::size_t count = std::min(static_cast<std::size_t>(maxSize), bytes_.size() - at);
-    std::memcpy(data, bytes_.data() + at, count);
+    // The engine takes the end of a stream, not a read of nothing, as the end of the answer.
+    if (read_ == bytes_.size()) return -1;
+    const std::size_t count = std::min(static_cast<std::size_t>(maxSize), bytes_.size() - read_);
+    std::memcpy(data, bytes_.data() + read_, count);
+    read_ += count;
     return static_cast<qint64>(count);
   }
   qint64 writeData(const char*, qint64) override { return -1; }
 
  private:
   Bytes bytes_;
+  std::size_t read_ = 0;
 };
 
 }  // namespace

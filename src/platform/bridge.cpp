@@ -34,7 +34,10 @@ json replyJson(std::int64_t id, CommandResponse& response, ByteTransfers* transf
   if (auto* bytes = std::get_if<Bytes>(&response)) {
     if (transfers == nullptr) return {{"id", id}, {"bytes", base64(*bytes)}};
     const std::size_t size = bytes->size();
-    return {{"id", id}, {"transfer", transfers->put(std::move(*bytes))}, {"size", size}};
+    std::variant<std::string, TransferRefusal> token = transfers->put(std::move(*bytes));
+    if (const auto* refusal = std::get_if<TransferRefusal>(&token))
+      return {{"id", id}, {"error", refusal->error}};
+    return {{"id", id}, {"transfer", std::get<std::string>(token)}, {"size", size}};
   }
   return {{"id", id}, {"json", std::get<json>(response)}};
 }
@@ -177,6 +180,7 @@ void Bridge::invoke(const QString& request) {
     }
     id = record->id;
     if (!dispatcher_.acceptsKey(record->call.invokeKey, "a call to " + record->call.commandKey.text)) return;
+    transfers_.passAnswersOver();
     attachBody(*record, transfers_);
     dispatch(std::move(*record));
   } catch (const std::exception& error) {
@@ -227,6 +231,7 @@ void Bridge::appendBody(const QString& key, double id, double total, const QStri
   const auto callId = static_cast<std::int64_t>(id);
   try {
     if (!dispatcher_.acceptsKey(key.toStdString(), "a body part of call " + std::to_string(callId))) return;
+    transfers_.passAnswersOver();
     const std::optional<std::string> refusal =
         takeBodyPart(transfers_, callId, total,
                      std::u16string_view(reinterpret_cast<const char16_t*>(part.utf16()),

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 using namespace velmora::platform;
@@ -9,12 +11,14 @@ using namespace std::chrono_literals;
 
 Bytes bytes(std::string_view text) { return {text.begin(), text.end()}; }
 
+std::string tokenOf(std::variant<std::string, TransferRefusal> put) { return std::get<std::string>(put); }
+
 // A store with small limits and a clock the test moves.
 struct Store {
   TransferClock::time_point now{};
   int tokens = 0;
-  ByteTransfers transfers{[this] { return "token" + std::to_string(++tokens); }, TransferLimits{100, 10, 30s},
-                          [this] { return now; }};
+  ByteTransfers transfers{[this] { return "token" + std::to_string(++tokens); },
+                          TransferLimits{100, 10, 30s, 12}, [this] { return now; }};
 };
 
 TEST(ByteTransfers, MemoryFollowsTheBytesThatCameNotTheDeclaredTotal) {
@@ -78,30 +82,89 @@ TEST(ByteTransfers, ABodyIsWholeOnlyWhenItsPartsAddUpToItsTotal) {
 TEST(ByteTransfers, WhatMakesNoProgressForTheIdleTimeIsForgotten) {
   Store store;
   ByteTransfers& transfers = store.transfers;
-  const std::string early = transfers.put(bytes("early"));
   ASSERT_EQ(transfers.append(1, 50, bytes("abc")), std::nullopt);
   ASSERT_EQ(transfers.append(2, 4, bytes("de")), std::nullopt);
   store.now += 20s;
-  const std::string late = transfers.put(bytes("late"));
   ASSERT_EQ(transfers.append(2, 4, bytes("f")), std::nullopt);  // progress
   EXPECT_FALSE(transfers.dropIdle());
   store.now += 10s;
   EXPECT_TRUE(transfers.dropIdle());
-  EXPECT_EQ(transfers.take(early), std::nullopt);
   EXPECT_EQ(transfers.heldBodyBytes(), 3u);
   EXPECT_EQ(std::get<Bytes>(transfers.finish(2, 4, bytes("g"))), bytes("defg"));
-  EXPECT_EQ(transfers.take(late), bytes("late"));
-  EXPECT_EQ(transfers.take(late), std::nullopt);
+}
+
+TEST(ByteTransfers, AnAnswerIsReadHoweverLateThePageComesToIt) {
+  // A page busy for longer than the idle time (a slow disk, a long task) reads nothing meanwhile.
+  Store store;
+  ByteTransfers& transfers = store.transfers;
+  const std::string first = tokenOf(transfers.put(bytes("first")));
+  const std::string second = tokenOf(transfers.put(bytes("second")));
+  for (int sweep = 0; sweep < 120; ++sweep) {
+    store.now += 5s;
+    ASSERT_FALSE(transfers.dropIdle()) << sweep;
+  }
+  EXPECT_EQ(transfers.take(first), bytes("first"));
+  store.now += 10min;
+  EXPECT_FALSE(transfers.dropIdle());
+  EXPECT_EQ(transfers.take(second), bytes("second"));
+  EXPECT_EQ(transfers.take(second), std::nullopt);
+  EXPECT_EQ(transfers.heldAnswerBytes(), 0u);
+}
+
+TEST(ByteTransfers, AnAnswerThePageWentOnWithoutIsForgottenAfterTheIdleTime) {
+  struct Case {
+    const char* name;
+    std::function<void(ByteTransfers&, const std::string& read)> goOn;
+  };
+  const Case cases[] = {
+      {"it read an answer made after it", [](ByteTransfers& t, const std::string& read) { t.take(read); }},
+      {"it made another call", [](ByteTransfers& t, const std::string&) { t.passAnswersOver(); }},
+  };
+  for (const Case& c : cases) {
+    Store store;
+    ByteTransfers& transfers = store.transfers;
+    const std::string skipped = tokenOf(transfers.put(bytes("ab")));
+    store.now += 1h;
+    const std::string read = tokenOf(transfers.put(bytes("cd")));
+    c.goOn(transfers, read);
+    const std::string later = tokenOf(transfers.put(bytes("ef")));
+    // Passed over only now: its wait before counts for nothing.
+    store.now += 29s;
+    EXPECT_FALSE(transfers.dropIdle()) << c.name;
+    store.now += 1s;
+    EXPECT_TRUE(transfers.dropIdle()) << c.name;
+    EXPECT_EQ(transfers.take(skipped), std::nullopt) << c.name;
+    // Made after the page went on, so still to come.
+    EXPECT_EQ(transfers.take(later), bytes("ef")) << c.name;
+  }
+}
+
+TEST(ByteTransfers, TheAnswersNotYetReadShareOneBound) {
+  Store store;
+  ByteTransfers& transfers = store.transfers;
+  const std::string first = tokenOf(transfers.put(bytes("12345678")));
+  ASSERT_EQ(transfers.heldAnswerBytes(), 8u);
+  const auto refused = transfers.put(bytes("12345"));
+  ASSERT_TRUE(std::holds_alternative<TransferRefusal>(refused));
+  EXPECT_EQ(std::get<TransferRefusal>(refused).error,
+            "invalid call: the answers not yet read may hold at most 12 bytes in all");
+  EXPECT_EQ(transfers.heldAnswerBytes(), 8u);
+  const std::string fits = tokenOf(transfers.put(bytes("1234")));
+  // A read makes room again.
+  EXPECT_EQ(transfers.take(first), bytes("12345678"));
+  EXPECT_EQ(transfers.take(tokenOf(transfers.put(bytes("12345678")))), bytes("12345678"));
+  EXPECT_EQ(transfers.take(fits), bytes("1234"));
 }
 
 TEST(ByteTransfers, ANewPageFindsNothingOfTheLastOne) {
   Store store;
   ByteTransfers& transfers = store.transfers;
-  const std::string token = transfers.put(bytes("answer"));
+  const std::string token = tokenOf(transfers.put(bytes("answer")));
   ASSERT_EQ(transfers.append(1, 100, bytes("abcd")), std::nullopt);
   transfers.clear();
   EXPECT_EQ(transfers.take(token), std::nullopt);
   EXPECT_EQ(transfers.heldBodyBytes(), 0u);
+  EXPECT_EQ(transfers.heldAnswerBytes(), 0u);
   // The next page's call 1 carries its whole body with the call.
   EXPECT_EQ(std::get<Bytes>(transfers.finish(1, 2, bytes("ab"))), bytes("ab"));
 }

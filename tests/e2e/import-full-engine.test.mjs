@@ -1,0 +1,70 @@
+import { after, before, describe, it } from 'node:test';
+import assert from 'node:assert/strict';
+import { execFileSync } from 'node:child_process';
+import { appendFileSync, copyFileSync, mkdirSync, statSync } from 'node:fs';
+import { join } from 'node:path';
+import { freshHome, launch } from './shell.mjs';
+import { answerFolderDialog } from './native.mjs';
+import { click, until } from './journey/ui.mjs';
+
+// The engine keeps the page's Blobs in its memory up to 2 GiB, then writes them to its disk
+// store. An import that comes while the page already holds nearly that much (the results of a
+// large run, say) reads each photo while the engine is short of memory and busy writing.
+const ENGINE_BLOB_MEMORY_MIB = 2048;
+
+let home;
+let app;
+before(async () => {
+  home = freshHome();
+  app = await launch(home);
+});
+after(async () => {
+  const exit = await app.close();
+  home.remove();
+  assert.equal(exit.code, 0, exit.stderr);
+});
+
+/** A tree of `count` MB-sized JPEGs in three folders, each with bytes of its own after the image. */
+function photoTree(root, count) {
+  const frame = join(home.home, 'frame.jpg');
+  execFileSync('convert', ['-seed', '7', '-size', '2400x1800', 'xc:gray', '+noise', 'Random', '-quality', '90', frame]);
+  const paths = [];
+  for (let i = 0; i < count; i++) {
+    const folder = join(root, `roll-${i % 3}`);
+    mkdirSync(folder, { recursive: true });
+    const path = join(folder, `IMG_${String(i).padStart(3, '0')}.jpg`);
+    copyFileSync(frame, path);
+    appendFileSync(path, Buffer.alloc(1 + i * 1024, i));
+    paths.push(path);
+  }
+  return paths;
+}
+
+const importButton = () => {
+  const button = [...document.querySelectorAll('[data-pane="rail"] .pane-body > button')].find((b) => b.textContent.includes('导入'));
+  return button !== undefined && !button.disabled && button.textContent.includes('导入文件夹');
+};
+
+describe('a folder import while the engine holds the page a full memory of Blobs', { timeout: 240000 }, () => {
+  it('lists every photo of the tree', async () => {
+    const root = join(home.home, 'photos');
+    const paths = photoTree(root, 24);
+    assert.ok(statSync(paths[0]).size > 2 << 20, 'each photo is larger than the room the engine has left');
+    const page = app.page;
+    await until(page, () => document.querySelector('.dropzone') !== null);
+    // Just under the point where the engine starts writing its Blobs to disk (5 MiB short of its
+    // memory for them), in parts of 64 MiB: the first photo starts that writing, and the next one
+    // no longer fits in the memory left while the engine is still at it.
+    await page.evaluate((mib) => {
+      const part = 64 * 2 ** 20;
+      let left = (mib - 5.25) * 2 ** 20;
+      window.heldResults = [];
+      for (; left > 0; left -= part) window.heldResults.push(new Blob([new Uint8Array(Math.min(part, left))]));
+    }, ENGINE_BLOB_MEMORY_MIB);
+    await click(page, '[data-pane="rail"] .pane-body > button', '导入文件夹');
+    await answerFolderDialog('选择图片文件夹', root);
+    await until(page, importButton, undefined, 180000);
+    const listed = await page.evaluate(() => document.querySelector('.pane-foot button.primary')?.textContent ?? '');
+    assert.equal(listed, `⚡ 开始处理(${paths.length} 张)`);
+  });
+});
