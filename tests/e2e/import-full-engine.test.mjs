@@ -1,4 +1,4 @@
-import { after, before, describe, it } from 'node:test';
+import { describe, it } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, copyFileSync, mkdirSync, statSync } from 'node:fs';
@@ -12,21 +12,33 @@ import { click, until } from './journey/ui.mjs';
 // large run, say) reads each photo while the engine is short of memory and busy writing.
 const ENGINE_BLOB_MEMORY_MIB = 2048;
 
-let home;
-let app;
-before(async () => {
-  home = freshHome();
-  app = await launch(home);
-});
-after(async () => {
-  const exit = await app.close();
-  home.remove();
-  assert.equal(exit.code, 0, exit.stderr);
-});
+/** Runs `use` on a fresh program whose page already holds Blobs just short of that point. */
+async function withFullEngine(use) {
+  const home = freshHome();
+  const app = await launch(home);
+  try {
+    const page = app.page;
+    await until(page, () => document.querySelector('.dropzone') !== null);
+    // 5 MiB short of the engine's memory for Blobs, in parts of 64 MiB: the first photo starts
+    // the writing, and the next one no longer fits in the memory left while it goes on.
+    await page.evaluate((mib) => {
+      const part = 64 * 2 ** 20;
+      let left = (mib - 5.25) * 2 ** 20;
+      window.heldResults = [];
+      for (; left > 0; left -= part) window.heldResults.push(new Blob([new Uint8Array(Math.min(part, left))]));
+    }, ENGINE_BLOB_MEMORY_MIB);
+    await use(page, home);
+  } finally {
+    const exit = await app.close();
+    home.remove();
+    assert.equal(exit.code, 0, exit.stderr);
+  }
+}
 
 /** A tree of `count` MB-sized JPEGs in three folders, each with bytes of its own after the image. */
 function photoTree(root, count) {
-  const frame = join(home.home, 'frame.jpg');
+  // Beside the tree, not in it.
+  const frame = `${root}-frame.jpg`;
   execFileSync('convert', ['-seed', '7', '-size', '2400x1800', 'xc:gray', '+noise', 'Random', '-quality', '90', frame]);
   const paths = [];
   for (let i = 0; i < count; i++) {
@@ -45,26 +57,36 @@ const importButton = () => {
   return button !== undefined && !button.disabled && button.textContent.includes('导入文件夹');
 };
 
-describe('a folder import while the engine holds the page a full memory of Blobs', { timeout: 240000 }, () => {
-  it('lists every photo of the tree', async () => {
-    const root = join(home.home, 'photos');
-    const paths = photoTree(root, 24);
-    assert.ok(statSync(paths[0]).size > 2 << 20, 'each photo is larger than the room the engine has left');
-    const page = app.page;
-    await until(page, () => document.querySelector('.dropzone') !== null);
-    // Just under the point where the engine starts writing its Blobs to disk (5 MiB short of its
-    // memory for them), in parts of 64 MiB: the first photo starts that writing, and the next one
-    // no longer fits in the memory left while the engine is still at it.
-    await page.evaluate((mib) => {
-      const part = 64 * 2 ** 20;
-      let left = (mib - 5.25) * 2 ** 20;
-      window.heldResults = [];
-      for (; left > 0; left -= part) window.heldResults.push(new Blob([new Uint8Array(Math.min(part, left))]));
-    }, ENGINE_BLOB_MEMORY_MIB);
-    await click(page, '[data-pane="rail"] .pane-body > button', '导入文件夹');
-    await answerFolderDialog('选择图片文件夹', root);
-    await until(page, importButton, undefined, 180000);
-    const listed = await page.evaluate(() => document.querySelector('.pane-foot button.primary')?.textContent ?? '');
-    assert.equal(listed, `⚡ 开始处理(${paths.length} 张)`);
+describe('reads while the engine writes the page a full memory of Blobs to disk', { timeout: 240000 }, () => {
+  it('a folder import lists every photo of the tree', async () => {
+    await withFullEngine(async (page, home) => {
+      const root = join(home.home, 'photos');
+      const paths = photoTree(root, 24);
+      assert.ok(statSync(paths[0]).size > 2 << 20, 'each photo is larger than the room the engine has left');
+      await click(page, '[data-pane="rail"] .pane-body > button', '导入文件夹');
+      await answerFolderDialog('选择图片文件夹', root);
+      await until(page, importButton, undefined, 180000);
+      const listed = await page.evaluate(() => document.querySelector('.pane-foot button.primary')?.textContent ?? '');
+      assert.equal(listed, `⚡ 开始处理(${paths.length} 张)`);
+    });
+  });
+
+  it('twelve reads at once, the first of them starting the writing, all arrive whole', async () => {
+    await withFullEngine(async (page, home) => {
+      const paths = photoTree(join(home.home, 'photos'), 12);
+      const arrived = await page.evaluate(
+        (paths) =>
+          Promise.all(
+            paths.map((path) =>
+              window.velmoraNative.invoke('plugin:fs|read_file', { path }).then(
+                (blob) => (window.heldResults.push(blob), blob.size),
+                (error) => String(error),
+              ),
+            ),
+          ),
+        paths,
+      );
+      assert.deepEqual(arrived, paths.map((path) => statSync(path).size));
+    });
   });
 });
