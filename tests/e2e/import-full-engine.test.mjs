@@ -1,4 +1,4 @@
-import { describe, it } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { appendFileSync, copyFileSync, mkdirSync, statSync } from 'node:fs';
@@ -57,36 +57,33 @@ const importButton = () => {
   return button !== undefined && !button.disabled && button.textContent.includes('导入文件夹');
 };
 
-describe('reads while the engine writes the page a full memory of Blobs to disk', { timeout: 240000 }, () => {
-  it('a folder import lists every photo of the tree', async () => {
-    await withFullEngine(async (page, home) => {
-      const root = join(home.home, 'photos');
-      const paths = photoTree(root, 24);
-      assert.ok(statSync(paths[0]).size > 2 << 20, 'each photo is larger than the room the engine has left');
-      await click(page, '[data-pane="rail"] .pane-body > button', '导入文件夹');
-      await answerFolderDialog('选择图片文件夹', root);
-      await until(page, importButton, undefined, 180000);
-      const listed = await page.evaluate(() => document.querySelector('.pane-foot button.primary')?.textContent ?? '');
-      assert.equal(listed, `⚡ 开始处理(${paths.length} 张)`);
-    });
-  });
+test('reads while the engine writes the page a full memory of Blobs to disk all arrive', { timeout: 240000 }, async () => {
+  await withFullEngine(async (page, home) => {
+    const root = join(home.home, 'photos');
+    const paths = photoTree(root, 24);
+    assert.ok(statSync(paths[0]).size > 2 << 20, 'each photo is larger than the room the engine has left');
 
-  it('twelve reads at once, the first of them starting the writing, all arrive whole', async () => {
-    await withFullEngine(async (page, home) => {
-      const paths = photoTree(join(home.home, 'photos'), 12);
-      const arrived = await page.evaluate(
-        (paths) =>
-          Promise.all(
-            paths.map((path) =>
-              window.velmoraNative.invoke('plugin:fs|read_file', { path }).then(
-                (blob) => (window.heldResults.push(blob), blob.size),
-                (error) => String(error),
-              ),
+    // Twelve at once: the first starts the writing, the others come while the engine's memory is short.
+    const first = paths.slice(0, 12);
+    const arrived = await page.evaluate(
+      (paths) =>
+        Promise.all(
+          paths.map((path) =>
+            window.velmoraNative.invoke('plugin:fs|read_file', { path }).then(
+              (blob) => (window.heldResults.push(blob), blob.size),
+              (error) => String(error),
             ),
           ),
-        paths,
-      );
-      assert.deepEqual(arrived, paths.map((path) => statSync(path).size));
-    });
+        ),
+      first,
+    );
+    assert.deepEqual(arrived, first.map((path) => statSync(path).size));
+
+    // Then a folder import of the whole tree, while the engine may still be writing.
+    await click(page, '[data-pane="rail"] .pane-body > button', '导入文件夹');
+    await answerFolderDialog('选择图片文件夹', root);
+    await until(page, importButton, undefined, 180000);
+    const listed = await page.evaluate(() => document.querySelector('.pane-foot button.primary')?.textContent ?? '');
+    assert.equal(listed, `⚡ 开始处理(${paths.length} 张)`);
   });
 });
