@@ -3,23 +3,6 @@
 // plate for moiré).
 import { execFileSync } from 'node:child_process';
 
-/** Rec. 601 luma of an image file (any format ImageMagick reads), with its size. */
-export function readLuma(path) {
-  const size = execFileSync('identify', ['-format', '%w %h', `${path}[0]`], { encoding: 'utf8' }).trim().split(' ').map(Number);
-  const [width, height] = size;
-  const rgb = execFileSync('convert', [`${path}[0]`, '-alpha', 'off', '-depth', '8', 'rgb:-'], { maxBuffer: width * height * 3 + 1024 });
-  const luma = new Float64Array(width * height);
-  for (let i = 0; i < luma.length; i++) luma[i] = 0.299 * rgb[3 * i] + 0.587 * rgb[3 * i + 1] + 0.114 * rgb[3 * i + 2];
-  return { width, height, luma };
-}
-
-export function psnr(a, b) {
-  let sum = 0;
-  for (let i = 0; i < a.luma.length; i++) sum += (a.luma[i] - b.luma[i]) ** 2;
-  const mse = sum / a.luma.length;
-  return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
-}
-
 /** The 8-bit RGB samples of an image file as ImageMagick reads them, with its size (no colour conversion). */
 export function readRgb(path) {
   const [width, height] = execFileSync('identify', ['-format', '%w %h', `${path}[0]`], { encoding: 'utf8' }).trim().split(' ').map(Number);
@@ -27,13 +10,28 @@ export function readRgb(path) {
   return { width, height, rgb };
 }
 
+/** Rec. 601 luma of an image file (any format ImageMagick reads), with its size. */
+export function readLuma(path) {
+  const { width, height, rgb } = readRgb(path);
+  const luma = new Float64Array(width * height);
+  for (let i = 0; i < luma.length; i++) luma[i] = 0.299 * rgb[3 * i] + 0.587 * rgb[3 * i + 1] + 0.114 * rgb[3 * i + 2];
+  return { width, height, luma };
+}
+
+/** PSNR of two equally long lists of 8-bit samples. */
+function samplePsnr(a, b) {
+  let sum = 0;
+  for (let i = 0; i < a.length; i++) sum += (a[i] - b[i]) ** 2;
+  const mse = sum / a.length;
+  return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+}
+
+export const psnr = (a, b) => samplePsnr(a.luma, b.luma);
+
 /** PSNR over all three channels of two `readRgb` images. */
 export function rgbPsnr(a, b) {
   if (a.rgb.length !== b.rgb.length) throw new Error(`sizes differ: ${a.width}x${a.height} and ${b.width}x${b.height}`);
-  let sum = 0;
-  for (let i = 0; i < a.rgb.length; i++) sum += (a.rgb[i] - b.rgb[i]) ** 2;
-  const mse = sum / a.rgb.length;
-  return mse === 0 ? Infinity : 10 * Math.log10((255 * 255) / mse);
+  return samplePsnr(a.rgb, b.rgb);
 }
 
 /** Mean CIELAB chroma (C*ab, D65) of a `readRgb` image whose samples are sRGB. */
