@@ -51,6 +51,7 @@ const keysByGroup: Record<string, string[]> = {
     'title', 'failPart', 'zip', 'total', 'expand', 'collapse', 'base64', 'copied', 'downloaded', 'download',
     'moreErrors',
   ],
+  download: ['failed', 'noSpace', 'denied', 'tooLarge', 'nameTooLong', 'unwritten'],
   error: ['heic'],
   footer: ['privacy'],
   native: ['importFolder', 'importing', 'saveAll', 'saving', 'savedTo', 'saveFailed'],
@@ -72,6 +73,7 @@ const placeholderKeys: Record<string, string[]> = {
   'results.total': ['a', 'b', 'delta'],
   'results.expand': ['n'],
   'results.moreErrors': ['n'],
+  'download.failed': ['name', 'reason'],
   'native.saveAll': ['n'],
   'native.savedTo': ['path'],
   'native.saveFailed': ['error'],
@@ -80,9 +82,9 @@ const placeholderKeys: Record<string, string[]> = {
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 175 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(175);
-    expect(new Set(allKeys).size).toBe(175);
+  it('hold the 181 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(181);
+    expect(new Set(allKeys).size).toBe(181);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });
