@@ -14,7 +14,7 @@ let home;
 let app;
 let downloads;
 
-// Grainy photos whose PNG outputs (about 5.8 MB each) outgrow a 5 MB disk one by one.
+// Grainy photos whose PNG outputs (a few MB each) outgrow the 1 MB a nearly full disk has left.
 function photos(dir) {
   return [1, 2].map((seed) => {
     const path = join(dir, `IMG_000${seed}.jpg`);
