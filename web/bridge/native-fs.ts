@@ -30,7 +30,7 @@ export async function readFile(path: string): Promise<Blob> {
   throw new Error('unexpected read_file answer');
 }
 
-/** Creates the file or replaces its whole content. */
-export async function writeFile(path: string, bytes: Blob): Promise<void> {
-  await invoke('plugin:fs|write_file', bytes, { headers: { path: encodeURIComponent(path) } });
+/** Creates the file, or fails with "File exists (EEXIST)" when any entry already has its name. */
+export async function writeNewFile(path: string, bytes: Blob): Promise<void> {
+  await invoke('plugin:fs|write_file', bytes, { headers: { path: encodeURIComponent(path), options: '{"createNew":true}' } });
 }

@@ -52,7 +52,7 @@ TEST(SaveFolder, RefusesAChosenFolderSwappedForALink) {
   // After the choice the folder is moved away and a link to another folder takes its name.
   fs::rename(chosen, root.path() / "moved");
   fs::create_directory_symlink(elsewhere, chosen);
-  const std::string refused = " with error: Too many levels of symbolic links";
+  const std::string refused = " with error: Too many levels of symbolic links (ELOOP)";
   for (const fs::path& file : {chosen / "a.png", chosen / "sub" / "b.png"}) {
     EXPECT_EQ(failureOfSave(file), "failed to open file at path: " + file.string() + refused);
   }
