@@ -32,7 +32,7 @@ function mounted(parent, kind, mount) {
     remove() {
       // A lazy unmount: the program may still hold the folder open.
       run('umount', ['-l', path]);
-      undo?.();
+      if (typeof undo === 'function') undo();
       rmSync(base, { recursive: true, force: true });
     },
   };
