@@ -55,11 +55,17 @@ type WriteOutcome = { name: string } | { failure: UnsavedOutput };
  * Writes `blob` under `name`, or under the next free name when a file took it meanwhile (the
  * shell never replaces one); `taken` holds every name claimed so far and grows by those met.
  */
-async function writeUnderFreeName(pathOf: (name: string) => Promise<string>, name: string, blob: Blob, taken: string[]): Promise<WriteOutcome> {
+async function writeUnderFreeName(
+  pathOf: (name: string) => Promise<string>,
+  name: string,
+  blob: Blob,
+  taken: string[],
+  clearLeftovers: boolean,
+): Promise<WriteOutcome> {
   let candidate = name;
   for (let claim = 0; ; claim++) {
     try {
-      await writeNewFile(await pathOf(candidate), blob);
+      await writeNewFile(await pathOf(candidate), blob, clearLeftovers);
       return { name: candidate };
     } catch (error) {
       const message = failureText(error);
@@ -95,7 +101,8 @@ export async function saveResultsToFolder(results: readonly ProcessResult[]): Pr
       unsaved.push({ name: result.name, reason: 'nameRefused', message: `not a file name: ${result.name}` });
       continue;
     }
-    const outcome = await writeUnderFreeName(pathOf, names[index], result.blob, taken);
+    // Until one write has cleared the folder of a killed save's part files, each write does.
+    const outcome = await writeUnderFreeName(pathOf, names[index], result.blob, taken, index === unsaved.length);
     if ('failure' in outcome) unsaved.push(outcome.failure);
     else if (outcome.name !== ownNames[index]) renamed += 1;
   }

@@ -39,7 +39,8 @@ WriteOptions parseWriteOptions(const Headers& headers) {
   const WriteOptions defaults;
   return {.append = flag(object, "append", defaults.append),
           .create = flag(object, "create", defaults.create),
-          .createNew = flag(object, "createNew", defaults.createNew)};
+          .createNew = flag(object, "createNew", defaults.createNew),
+          .clearLeftovers = flag(object, "clearLeftovers", defaults.clearLeftovers)};
 }
 
 Bytes bodyBytes(const platform::CommandPayload& body) {
@@ -166,7 +167,7 @@ void replaceFile(const std::filesystem::path& file, std::string_view shownPath, 
   if (exists && S_ISDIR(old.st_mode)) failOpen(shownPath, EISDIR);
   if (!exists && !options.create && !options.createNew) failOpen(shownPath, ENOENT);
 
-  const PartFolderLock lock(folder.get());
+  const PartFolderLock lock(folder.get(), options.clearLeftovers);
   PartFile part = createPartFile(folder.get());
   if (part.error) failOpen(shownPath, part.error);
   const auto discard = [&](int error) {
