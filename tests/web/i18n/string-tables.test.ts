@@ -46,7 +46,10 @@ const keysByGroup: Record<string, string[]> = {
     'off', 'text', 'image', 'textLabel', 'fontSize', 'color', 'opacity', 'angle', 'logo', 'logoMissing',
     'scale', 'margin',
   ],
-  recipes: ['title', 'name', 'placeholder', 'save', 'load', 'hint'],
+  recipes: [
+    'title', 'name', 'placeholder', 'save', 'load', 'hint', 'notSaved', 'notDeleted', 'storageFull',
+    'storageRefused',
+  ],
   results: [
     'title', 'failPart', 'zip', 'total', 'expand', 'collapse', 'base64', 'copied', 'downloaded', 'download',
     'moreErrors',
@@ -67,6 +70,8 @@ const placeholderKeys: Record<string, string[]> = {
   'run.start': ['n'],
   'run.processing': ['done', 'total'],
   'single.selected': ['n'],
+  'recipes.notSaved': ['name', 'reason'],
+  'recipes.notDeleted': ['name', 'reason'],
   'results.title': ['fail', 'ok'],
   'results.failPart': ['n'],
   'results.total': ['a', 'b', 'delta'],
@@ -80,9 +85,9 @@ const placeholderKeys: Record<string, string[]> = {
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 175 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(175);
-    expect(new Set(allKeys).size).toBe(175);
+  it('hold the 179 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(179);
+    expect(new Set(allKeys).size).toBe(179);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });
