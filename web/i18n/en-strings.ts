@@ -181,6 +181,10 @@ export const enStrings: Readonly<Record<TextKey, string>> = {
   'recipes.save': 'Save current settings',
   'recipes.load': 'Load',
   'recipes.hint': 'Recipes are stored in this browser and contain no images; nothing is uploaded.',
+  'recipes.notSaved': 'Recipe "{name}" was not saved: {reason}',
+  'recipes.notDeleted': 'Recipe "{name}" was not deleted: {reason}',
+  'recipes.storageFull': 'local storage is full. A smaller watermark logo, or deleting recipes you no longer use, makes room.',
+  'recipes.storageRefused': 'local storage refused the write.',
 
   'results.title': 'Results ({ok} ok{fail})',
   'results.failPart': ', {n} failed',

@@ -180,6 +180,10 @@ export const zhStrings = {
   'recipes.save': '保存当前参数',
   'recipes.load': '载入',
   'recipes.hint': '配方保存在本机浏览器中,不含图片本身;不会上传。',
+  'recipes.notSaved': '配方「{name}」未保存:{reason}',
+  'recipes.notDeleted': '配方「{name}」未删除:{reason}',
+  'recipes.storageFull': '本地存储已满。换一张更小的水印图片,或删除不用的配方,可腾出空间。',
+  'recipes.storageRefused': '本地存储拒绝写入。',
 
   'results.title': '处理结果({ok} 张成功{fail})',
   'results.failPart': ',{n} 张失败',

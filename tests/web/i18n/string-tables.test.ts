@@ -46,7 +46,10 @@ const keysByGroup: Record<string, string[]> = {
     'off', 'text', 'image', 'textLabel', 'fontSize', 'color', 'opacity', 'angle', 'logo', 'logoMissing',
     'scale', 'margin',
   ],
-  recipes: ['title', 'name', 'placeholder', 'save', 'load', 'hint'],
+  recipes: [
+    'title', 'name', 'placeholder', 'save', 'load', 'hint', 'notSaved', 'notDeleted', 'storageFull',
+    'storageRefused',
+  ],
   results: [
     'title', 'failPart', 'zip', 'total', 'expand', 'collapse', 'base64', 'copied', 'downloaded', 'download',
     'moreErrors',
@@ -70,6 +73,8 @@ const placeholderKeys: Record<string, string[]> = {
   'run.start': ['n'],
   'run.processing': ['done', 'total'],
   'single.selected': ['n'],
+  'recipes.notSaved': ['name', 'reason'],
+  'recipes.notDeleted': ['name', 'reason'],
   'results.title': ['fail', 'ok'],
   'results.failPart': ['n'],
   'results.total': ['a', 'b', 'delta'],
@@ -88,9 +93,9 @@ const placeholderKeys: Record<string, string[]> = {
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 185 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(185);
-    expect(new Set(allKeys).size).toBe(185);
+  it('hold the 189 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(189);
+    expect(new Set(allKeys).size).toBe(189);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });
