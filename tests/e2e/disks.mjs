@@ -4,6 +4,7 @@
 // says what is missing so a test can say why it is skipped.
 import { execFileSync } from 'node:child_process';
 import { existsSync, mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 
 const run = (command, args) => execFileSync(command, args, { stdio: ['ignore', 'pipe', 'pipe'], encoding: 'utf8' }).trim();
@@ -12,12 +13,23 @@ const run = (command, args) => execFileSync(command, args, { stdio: ['ignore', '
 export function cannotMount() {
   if (process.getuid?.() !== 0) return 'mounting needs root';
   if (!existsSync('/dev/fuse')) return 'no /dev/fuse, so no FAT32 or exFAT through FUSE';
+  if (!existsSync('/dev/loop-control')) return 'no /dev/loop-control, so no loop device for exFAT';
   for (const tool of ['mkfs.vfat', 'mkfs.exfat', 'fusefat', 'mount.exfat-fuse', 'losetup'])
     try {
       run('sh', ['-c', `command -v ${tool}`]);
     } catch {
       return `${tool} is missing (scripts/setup installs it)`;
     }
+  // Root in a container may still be refused a mount.
+  const probe = mkdtempSync(join(tmpdir(), 'velmora-mount-probe-'));
+  try {
+    run('mount', ['-t', 'tmpfs', '-o', 'size=64k', 'tmpfs', probe]);
+    run('umount', [probe]);
+  } catch (error) {
+    return `mount is refused here: ${error.stderr?.trim() || error.message}`;
+  } finally {
+    rmSync(probe, { recursive: true, force: true });
+  }
   return null;
 }
 
