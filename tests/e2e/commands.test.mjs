@@ -86,7 +86,7 @@ describe('the native commands from the real page', () => {
       ['plugin:fs|write_file', { bytes: [1], headers: { path: `${encodeURIComponent(tree)}/%FF.png` } }, 'path is not a valid UTF-8'],
       ['plugin:fs|write_file', { args: { data: [1] }, headers: path(join(tree, 'x.png')) }, 'unexpected invoke body'],
       ['plugin:fs|write_file', { bytes: [1], headers: path(join(tree, 'nowhere', 'x.png')) },
-        `failed to open file at path: ${join(tree, 'nowhere', 'x.png')} with error: No such file or directory`],
+        `failed to open file at path: ${join(tree, 'nowhere', 'x.png')} with error: No such file or directory (ENOENT)`],
       ['plugin:opener|open_url', { args: { url: 'file:///etc/passwd' } }, 'Not allowed to open url file:///etc/passwd'],
     ];
     for (const [command, request, error] of cases) {

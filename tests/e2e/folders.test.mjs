@@ -121,7 +121,7 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
     assert.deepEqual((await run.finish()).files, []);
   });
 
-  it('saves every result into the chosen folder, replacing a file of the same name, never the icons', async () => {
+  it('saves every result into the chosen folder beside a file of the same name, never the icons', async () => {
     const folder = mkdtempSync(join(home.home, 'saved results '));
     writeFileSync(join(folder, 'b.png'), 'an older, longer file');
     const run = await startAction('save', [
@@ -129,10 +129,11 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
       { name: 'b.png', bytes: [4, 5] },
     ]);
     await answerFolderDialog('选择保存位置', folder);
-    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', folder });
-    assert.deepEqual(readdirSync(folder).sort(), ['a.webp', 'b.png']);
+    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', summary: { folder, total: 2, saved: 2, renamed: 1, unsaved: [] } });
+    assert.deepEqual(readdirSync(folder).sort(), ['a.webp', 'b (1).png', 'b.png']);
     assert.deepEqual([...readFileSync(join(folder, 'a.webp'))], [1, 2, 3]);
-    assert.deepEqual([...readFileSync(join(folder, 'b.png'))], [4, 5]);
+    assert.deepEqual([...readFileSync(join(folder, 'b (1).png'))], [4, 5]);
+    assert.equal(readFileSync(join(folder, 'b.png'), 'utf8'), 'an older, longer file');
   });
 
   it('saves into a folder chosen through a link, answered as the folder itself', async () => {
@@ -141,11 +142,11 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
     symlinkSync(real, linked);
     const run = await startAction('save', [{ name: 'a.png', bytes: [7] }]);
     await answerFolderDialog('选择保存位置', linked);
-    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', folder: real });
+    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', summary: { folder: real, total: 1, saved: 1, renamed: 0, unsaved: [] } });
     assert.deepEqual([...readFileSync(join(real, 'a.png'))], [7]);
   });
 
-  it('ends a save at a failing write and keeps the files written before it', async () => {
+  it('goes on past an output it cannot write, naming it and why', async () => {
     const folder = mkdtempSync(join(home.home, 'partial-'));
     const run = await startAction('save', [
       { name: 'first.png', bytes: [1] },
@@ -153,7 +154,8 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
       { name: 'third.png', bytes: [3] },
     ]);
     await answerFolderDialog('选择保存位置', folder);
-    assert.deepEqual((await run.finish()).outcome, { kind: 'failed', message: 'not a file name: no-such-folder/second.png' });
-    assert.deepEqual(readdirSync(folder), ['first.png']);
+    const unsaved = [{ name: 'no-such-folder/second.png', reason: 'nameRefused', message: 'not a file name: no-such-folder/second.png' }];
+    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', summary: { folder, total: 3, saved: 2, renamed: 0, unsaved } });
+    assert.deepEqual(readdirSync(folder).sort(), ['first.png', 'third.png']);
   });
 });

@@ -207,6 +207,16 @@ export const zhStrings = {
   'native.saving': '保存中…',
   'native.savedTo': '已保存到 {path}',
   'native.saveFailed': '保存失败:{error}',
+  'native.savedSome': '已保存 {saved}/{total} 个到 {path}',
+  'native.renamed': ',{n} 个因文件夹里已有同名文件而另取了名字',
+  'native.notSaved': ';未保存({reason}):{names}',
+  'native.moreNames': ' 等 {n} 个',
+  'native.nameSeparator': '、',
+  'native.reasonNoSpace': '磁盘空间不足',
+  'native.reasonReadOnly': '只读或没有权限',
+  'native.reasonFolderGone': '文件夹已不存在',
+  'native.reasonNameRefused': '此处不接受这个文件名',
+  'native.reasonOther': '其他错误:{error}',
 } as const;
 
 export type TextKey = keyof typeof zhStrings;

@@ -26,7 +26,7 @@ export function WorkbenchApp() {
   );
   const native = isNativeHost();
   const saveSlot = native ? (
-    <SaveSlot report={state.report} nativeBusy={state.nativeBusy} savedPath={state.savedPath} saveError={state.saveError} onSaveAll={handlers.saveAllClick} />
+    <SaveSlot report={state.report} nativeBusy={state.nativeBusy} saveSummary={state.saveSummary} saveError={state.saveError} onSaveAll={handlers.saveAllClick} />
   ) : null;
   return (
     <div className="app">

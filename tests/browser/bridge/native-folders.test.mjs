@@ -23,6 +23,8 @@ beforeEach(() => {
   shell.calls.length = 0;
   shell.dialogAnswers.length = 0;
   shell.failingReads.clear();
+  shell.failingWrites.clear();
+  shell.beforeWrite = null;
 });
 
 const everyByte = Buffer.from(Array.from({ length: 256 }, (_, i) => i));
@@ -165,9 +167,11 @@ describe('importFolderFiles', () => {
 });
 
 describe('saveAllResults', () => {
-  it('writes each encoded image under its name in result order, never the icon files', async () => {
+  const summary = (folder, fields) => ({ kind: 'saved', summary: { folder, renamed: 0, unsaved: [], ...fields } });
+
+  it('writes each encoded image in result order, never the icon files, and never replaces a file that was there', async () => {
     const folder = mkdtempSync(join(scratch, '保存 目录#'));
-    writeFileSync(join(folder, 'two.png'), 'an older and longer file');
+    writeFileSync(join(folder, 'TWO.png'), 'the user’s own file');
     shell.dialogAnswers.push(folder);
     const { outcome } = await runAction(harness.page, {
       action: 'save',
@@ -177,38 +181,66 @@ describe('saveAllResults', () => {
         { name: 'one.webp', bytes: [4, 5] },
       ],
     });
-    assert.deepEqual(outcome, { kind: 'saved', folder });
-    assert.deepEqual(readdirSync(folder).sort(), ['one.webp', 'two.png']);
-    assert.deepEqual([...readFileSync(join(folder, 'one.webp'))], [4, 5]);
-    assert.deepEqual(readFileSync(join(folder, 'two.png')), everyByte);
+    // The twin of the list is no file of the folder's: only two.png counts as renamed.
+    assert.deepEqual(outcome, summary(folder, { total: 3, saved: 3, renamed: 1 }));
+    assert.deepEqual(readdirSync(folder).sort(), ['TWO.png', 'one (1).webp', 'one.webp', 'two (1).png']);
+    assert.deepEqual([...readFileSync(join(folder, 'one.webp'))], [1, 2, 3]);
+    assert.deepEqual([...readFileSync(join(folder, 'one (1).webp'))], [4, 5]);
+    assert.deepEqual(readFileSync(join(folder, 'two (1).png')), everyByte);
+    assert.equal(readFileSync(join(folder, 'TWO.png'), 'utf8'), 'the user’s own file');
 
     assert.deepEqual(shell.calls[0].args, { options: { directory: true, multiple: false, title: '选择保存位置' } });
+    // One listing and one join for the whole save, then one write per output.
     assert.deepEqual(
       shell.calls.slice(1).map((c) => c.command),
-      ['plugin:path|join', 'plugin:fs|write_file', 'plugin:path|join', 'plugin:fs|write_file', 'plugin:path|join', 'plugin:fs|write_file'],
+      ['plugin:fs|read_dir', 'plugin:path|join', 'plugin:fs|write_file', 'plugin:fs|write_file', 'plugin:fs|write_file'],
     );
-    assert.deepEqual(shell.calls[2].headers, { path: encodeURIComponent(join(folder, 'one.webp')) });
+    assert.deepEqual(shell.calls[3].headers, { path: encodeURIComponent(join(folder, 'one.webp')), options: '{"createNew":true}' });
   });
 
-  it('stops at a failing write, keeping the files before it, and says why', async () => {
-    const folder = mkdtempSync(join(scratch, 'fail-'));
+  it('takes the next free name when a file of the name turns up during the save', async () => {
+    const folder = mkdtempSync(join(scratch, 'busy-'));
     shell.dialogAnswers.push(folder);
+    shell.beforeWrite = (path) => {
+      if (path === join(folder, 'a.png')) writeFileSync(join(folder, 'b.png'), 'another program');
+    };
     const { outcome } = await runAction(harness.page, {
       action: 'save',
       results: [
         { name: 'a.png', bytes: [1] },
-        { name: `${'b'.repeat(300)}.png`, bytes: [2] }, // longer than a file name may be
-        { name: 'c.png', bytes: [3] },
+        { name: 'b.png', bytes: [2] },
       ],
     });
-    const long = join(folder, `${'b'.repeat(300)}.png`);
-    assert.deepEqual(outcome, { kind: 'failed', message: `failed to open file at path: ${long} with error: ENAMETOOLONG` });
-    assert.deepEqual(readdirSync(folder), ['a.png']);
-    assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|write_file').length, 2);
+    assert.deepEqual(outcome, summary(folder, { total: 2, saved: 2, renamed: 1 }));
+    assert.equal(readFileSync(join(folder, 'b.png'), 'utf8'), 'another program');
+    assert.deepEqual([...readFileSync(join(folder, 'b (1).png'))], [2]);
   });
 
-  it('ends the save at a result whose name is not one file name, writing nothing outside the folder', async () => {
-    const names = ['../../escaped.png', 'sub/../x.png', 'deeper/x.png', 'back\\slash.png', '..', '.', '', 'a\0b.png'];
+  it('goes on past each output it cannot write and says which and why', async () => {
+    const folder = mkdtempSync(join(scratch, 'fail-'));
+    shell.dialogAnswers.push(folder);
+    shell.failingWrites.add(join(folder, 'd.png'));
+    const long = `${'b'.repeat(300)}.png`; // longer than a file name may be: never sent
+    const { outcome } = await runAction(harness.page, {
+      action: 'save',
+      results: [
+        { name: 'a.png', bytes: [1] },
+        { name: long, bytes: [2] },
+        { name: 'c.png', bytes: [3] },
+        { name: 'd.png', bytes: [4] },
+        { name: 'e.png', bytes: [5] },
+      ],
+    });
+    const { unsaved, ...counts } = outcome.summary;
+    assert.deepEqual(counts, { folder, total: 5, saved: 3, renamed: 0 });
+    assert.deepEqual(unsaved.map((u) => [u.name, u.reason]), [[long, 'nameRefused'], ['d.png', 'noSpace']]);
+    assert.match(unsaved[1].message, / with error: No space left on device \(ENOSPC\)$/);
+    assert.deepEqual(readdirSync(folder).sort(), ['a.png', 'c.png', 'e.png']);
+    assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|write_file').length, 4);
+  });
+
+  it('writes nothing outside the folder for a result whose name is not one file name, and goes on', async () => {
+    const names = ['../../escaped.png', 'sub/../x.png', 'deeper/x.png', 'back\\slash.png', '..', '.', '', 'a\0b.png', 'colon:time.png'];
     for (const name of names) {
       const parent = mkdtempSync(join(scratch, 'outer-'));
       const folder = join(parent, 'inner', 'chosen');
@@ -223,17 +255,21 @@ describe('saveAllResults', () => {
           { name: 'last.png', bytes: [3] },
         ],
       });
-      assert.deepEqual(outcome, { kind: 'failed', message: `not a file name: ${name}` }, JSON.stringify(name));
-      assert.deepEqual(readdirSync(folder).sort(), ['deeper', 'first.png'], JSON.stringify(name));
+      assert.deepEqual(
+        outcome,
+        summary(folder, { total: 3, saved: 2, unsaved: [{ name, reason: 'nameRefused', message: `not a file name: ${name}` }] }),
+        JSON.stringify(name),
+      );
+      assert.deepEqual(readdirSync(folder).sort(), ['deeper', 'first.png', 'last.png'], JSON.stringify(name));
       assert.deepEqual(readdirSync(join(folder, 'deeper')), [], JSON.stringify(name));
       assert.ok(!existsSync(join(parent, 'escaped.png')), JSON.stringify(name));
-      assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|write_file').length, 1, JSON.stringify(name));
+      assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|write_file').length, 2, JSON.stringify(name));
     }
   });
 
   it('clears the saved-to line and writes nothing when the dialog is cancelled', async () => {
     const { outcome } = await runAction(harness.page, { action: 'save', results: [{ name: 'a.png', bytes: [1] }] });
-    assert.deepEqual(outcome, { kind: 'saved', folder: null });
+    assert.deepEqual(outcome, { kind: 'saved', summary: null });
     assert.equal(shell.calls.length, 1);
   });
 });

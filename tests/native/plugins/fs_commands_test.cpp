@@ -120,10 +120,11 @@ TEST(WriteFile, CreatesReplacesAndNeverMakesAFolder) {
   EXPECT_EQ(readText(target), "");
 
   const auto nowhere = folder.path() / "no-such-folder" / "a.png";
-  EXPECT_EQ(failureOf([&] {
-              write(raw({1}), {{"path", encoded(nowhere)}});
-            }),
-            "failed to open file at path: " + nowhere.string() + " with error: No such file or directory");
+  EXPECT_EQ(
+      failureOf([&] {
+        write(raw({1}), {{"path", encoded(nowhere)}});
+      }),
+      "failed to open file at path: " + nowhere.string() + " with error: No such file or directory (ENOENT)");
   EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
 
@@ -139,7 +140,30 @@ TEST(WriteFile, HonoursExplicitOptions) {
   EXPECT_EQ(failureOf([&] {
               write(raw({'c'}), {{"path", path}, {"options", R"({"createNew": true})"}});
             }),
-            "failed to open file at path: " + target.string() + " with error: File exists");
+            "failed to open file at path: " + target.string() + " with error: File exists (EEXIST)");
+}
+
+TEST(WriteFile, AWriteThatMustNotReplaceLeavesEveryKindOfEntryAsItWas) {
+  const TempFolder folder;
+  writeText(folder.path() / "edited.webp", "the user's edit");
+  std::filesystem::create_directory(folder.path() / "folder.webp");
+  std::filesystem::create_symlink(folder.path() / "nowhere", folder.path() / "dangling.webp");
+  for (const char* name : {"edited.webp", "folder.webp", "dangling.webp"}) {
+    const auto path = folder.path() / name;
+    EXPECT_EQ(failureOf([&] {
+                write(raw({'n'}), {{"path", encoded(path)}, {"options", R"({"createNew": true})"}});
+              }),
+              "failed to open file at path: " + path.string() + " with error: File exists (EEXIST)")
+        << name;
+  }
+  write(raw({'n', 'e', 'w'}),
+        {{"path", encoded(folder.path() / "new.webp")}, {"options", R"({"createNew": true})"}});
+  EXPECT_EQ(readText(folder.path() / "edited.webp"), "the user's edit");
+  EXPECT_EQ(readText(folder.path() / "new.webp"), "new");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "nowhere"));
+  // No part file stays behind.
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::vector<std::string>{"dangling.webp", "edited.webp", "folder.webp", "new.webp"}));
 }
 
 TEST(WriteFile, TakesAListOfNumbersAndRefusesOtherBodies) {
@@ -273,8 +297,8 @@ TEST(WriteFile, AppendsOnlyToARegularFileItself) {
   std::filesystem::create_symlink(folder.path() / "target.txt", folder.path() / "link.txt");
   ASSERT_EQ(::mkfifo((folder.path() / "pipe.txt").c_str(), 0644), 0);
   const std::pair<std::string, std::string> cases[] = {
-      {"link.txt", "Too many levels of symbolic links"},
-      {"pipe.txt", "No such device or address"},  // no reader: refused instead of waiting for one
+      {"link.txt", "Too many levels of symbolic links (ELOOP)"},
+      {"pipe.txt", "No such device or address (ENXIO)"},  // no reader: refused instead of waiting for one
   };
   for (const auto& [name, error] : cases) {
     const auto path = folder.path() / name;
@@ -319,11 +343,11 @@ TEST(WriteFile, AFailedWriteLeavesTheOldFileAsItWas) {
   writeText(big, old);
   disk.fill();
   for (const std::size_t size : {std::size_t{200 * 1024}, std::size_t{8 * 1024}}) {
-    EXPECT_EQ(
-        failureOf([&] {
-          write(raw(Bytes(size, 'n')), {{"path", encoded(big)}});
-        }),
-        "failed to write bytes to file at path: " + big.string() + " with error: No space left on device");
+    EXPECT_EQ(failureOf([&] {
+                write(raw(Bytes(size, 'n')), {{"path", encoded(big)}});
+              }),
+              "failed to write bytes to file at path: " + big.string() +
+                  " with error: No space left on device (ENOSPC)");
     EXPECT_EQ(readText(big), old);
     EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"big.png", "filler"}));
   }

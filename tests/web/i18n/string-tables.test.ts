@@ -56,7 +56,10 @@ const keysByGroup: Record<string, string[]> = {
   ],
   error: ['heic'],
   footer: ['privacy'],
-  native: ['importFolder', 'importing', 'saveAll', 'saving', 'savedTo', 'saveFailed'],
+  native: [
+    'importFolder', 'importing', 'saveAll', 'saving', 'savedTo', 'saveFailed', 'savedSome', 'renamed', 'notSaved',
+    'moreNames', 'nameSeparator', 'reasonNoSpace', 'reasonReadOnly', 'reasonFolderGone', 'reasonNameRefused', 'reasonOther',
+  ],
 };
 const allKeys = Object.entries(keysByGroup).flatMap(([group, items]) => items.map((item) => `${group}.${item}`));
 
@@ -80,14 +83,19 @@ const placeholderKeys: Record<string, string[]> = {
   'native.saveAll': ['n'],
   'native.savedTo': ['path'],
   'native.saveFailed': ['error'],
+  'native.savedSome': ['path', 'saved', 'total'],
+  'native.renamed': ['n'],
+  'native.notSaved': ['names', 'reason'],
+  'native.moreNames': ['n'],
+  'native.reasonOther': ['error'],
 };
 
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 179 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(179);
-    expect(new Set(allKeys).size).toBe(179);
+  it('hold the 189 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(189);
+    expect(new Set(allKeys).size).toBe(189);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });

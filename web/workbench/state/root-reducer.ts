@@ -1,5 +1,6 @@
 // The workbench root's state as one pure reducer: each event is a row of the root's event
 // table, and a start that would re-enter a job in flight returns the state unchanged.
+import type { SaveSummary } from '../../bridge/folder-save';
 import type { ProcessOptions } from '../../engine/types';
 import type { BatchReport, FileEdit, ProgressState, RunReport } from '../../pipeline/types';
 import { defaultOptions } from './default-options';
@@ -22,7 +23,7 @@ export type RootEvent =
   | { type: 'stitchReportClosed' }
   | { type: 'nativeStarted'; busy: 'import' | 'save' }
   | { type: 'nativeEnded' }
-  | { type: 'saveFinished'; path: string | null }
+  | { type: 'saveFinished'; summary: SaveSummary | null }
   | { type: 'saveFailed'; message: string };
 
 export const initialRootState: RootState = {
@@ -38,6 +39,7 @@ export const initialRootState: RootState = {
   batchRunning: false,
   stitching: false,
   savedPath: null,
+  saveSummary: null,
   saveError: null,
   nativeBusy: null,
 };
@@ -134,6 +136,7 @@ export function rootReducer(state: RootState, event: RootEvent): RootState {
         batchRunning: true,
         report: null,
         savedPath: null,
+        saveSummary: null,
         saveError: null,
         progress: { done: 0, total: state.files.length, currentName: state.files[0].name },
       };
@@ -156,10 +159,14 @@ export function rootReducer(state: RootState, event: RootEvent): RootState {
       return { ...state, nativeBusy: event.busy, saveError: event.busy === 'save' ? null : state.saveError };
     case 'nativeEnded':
       return state.nativeBusy === null ? state : { ...state, nativeBusy: null };
-    case 'saveFinished':
-      return { ...state, savedPath: event.path, saveError: null };
+    case 'saveFinished': {
+      // "Saved to" only when every output landed; a partial save's line says which did not.
+      const { summary } = event;
+      const savedPath = summary !== null && summary.unsaved.length === 0 ? summary.folder : null;
+      return { ...state, savedPath, saveSummary: summary, saveError: null };
+    }
     case 'saveFailed':
       // The folder no longer holds what the saved-to line would claim.
-      return { ...state, savedPath: null, saveError: event.message };
+      return { ...state, savedPath: null, saveSummary: null, saveError: event.message };
   }
 }

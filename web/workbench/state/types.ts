@@ -1,3 +1,4 @@
+import type { SaveSummary } from '../../bridge/folder-save';
 import type { ProcessOptions } from '../../engine/types';
 import type { BatchReport, FileEdit, ProgressState, RunReport } from '../../pipeline/types';
 
@@ -24,7 +25,10 @@ export interface RootState {
   stitchReport: BatchReport | null;
   batchRunning: boolean;
   stitching: boolean;
+  /** The folder of the last save that wrote every output. */
   savedPath: string | null;
+  /** What the last save did, until a cancelled save or the next run. */
+  saveSummary: SaveSummary | null;
   /** Why the last save failed, until the next save or run starts. */
   saveError: string | null;
   nativeBusy: NativeBusy;

@@ -66,7 +66,7 @@ export function useWorkbench(): { state: RootState; handlers: WorkbenchHandlers 
         const results = current().report?.results ?? [];
         try {
           const outcome = await saveAllResults(results);
-          send(outcome.kind === 'saved' ? { type: 'saveFinished', path: outcome.folder } : { type: 'saveFailed', message: outcome.message });
+          send(outcome.kind === 'saved' ? { type: 'saveFinished', summary: outcome.summary } : { type: 'saveFailed', message: outcome.message });
         } finally {
           send({ type: 'nativeEnded' });
         }
