@@ -1,15 +1,16 @@
-// The folder import and save-all actions as outcomes: each action ends where it failed and says
-// only what the caller may change; a failed save says why, for the user.
+// The folder import and save-all actions as outcomes: each says only what the caller may change;
+// an import tells what it skipped or that the chosen folder could not be listed, a failed save why.
 import type { ProcessResult } from '../engine/types';
 import { importFolder } from './folder-import';
+import type { FolderImport } from './folder-import';
 import { saveResultsToFolder } from './folder-save';
 
-/** The imported files; none after a cancelled dialog or a failure (nothing read before it counts). */
-export async function importFolderFiles(): Promise<File[]> {
+/** The imported files and what was skipped; nothing after a cancelled or failed dialog. */
+export async function importFolderFiles(): Promise<FolderImport> {
   try {
     return await importFolder();
   } catch {
-    return [];
+    return { kind: 'imported', images: { files: [], skipped: null } };
   }
 }
 

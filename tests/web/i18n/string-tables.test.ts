@@ -53,7 +53,7 @@ const keysByGroup: Record<string, string[]> = {
   ],
   error: ['heic'],
   footer: ['privacy'],
-  native: ['importFolder', 'importing', 'saveAll', 'saving', 'savedTo', 'saveFailed'],
+  native: ['importFolder', 'importing', 'importSkipped', 'importUnlisted', 'saveAll', 'saving', 'savedTo', 'saveFailed'],
 };
 const allKeys = Object.entries(keysByGroup).flatMap(([group, items]) => items.map((item) => `${group}.${item}`));
 
@@ -72,6 +72,8 @@ const placeholderKeys: Record<string, string[]> = {
   'results.total': ['a', 'b', 'delta'],
   'results.expand': ['n'],
   'results.moreErrors': ['n'],
+  'native.importSkipped': ['n', 'name'],
+  'native.importUnlisted': ['path'],
   'native.saveAll': ['n'],
   'native.savedTo': ['path'],
   'native.saveFailed': ['error'],
@@ -80,9 +82,9 @@ const placeholderKeys: Record<string, string[]> = {
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 175 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(175);
-    expect(new Set(allKeys).size).toBe(175);
+  it('hold the 177 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(177);
+    expect(new Set(allKeys).size).toBe(177);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });

@@ -3,7 +3,7 @@
 import type { ProcessOptions } from '../../engine/types';
 import type { BatchReport, FileEdit, ProgressState, RunReport } from '../../pipeline/types';
 import { defaultOptions } from './default-options';
-import type { CanvasTool, EditChange, EditMap, RootState, WorkbenchMode } from './types';
+import type { CanvasTool, EditChange, EditMap, ImportNote, RootState, WorkbenchMode } from './types';
 
 export type RootEvent =
   | { type: 'filesAdded'; files: readonly File[] }
@@ -22,6 +22,7 @@ export type RootEvent =
   | { type: 'stitchReportClosed' }
   | { type: 'nativeStarted'; busy: 'import' | 'save' }
   | { type: 'nativeEnded' }
+  | { type: 'importNoted'; note: ImportNote }
   | { type: 'saveFinished'; path: string | null }
   | { type: 'saveFailed'; message: string };
 
@@ -40,6 +41,7 @@ export const initialRootState: RootState = {
   savedPath: null,
   saveError: null,
   nativeBusy: null,
+  importNote: null,
 };
 
 /** The mode's own tool when the mode is entered. */
@@ -153,9 +155,12 @@ export function rootReducer(state: RootState, event: RootEvent): RootState {
       // The import button is off during a run; saving needs at least one result.
       if (event.busy === 'import' && state.batchRunning) return state;
       if (event.busy === 'save' && (state.report === null || state.report.results.length === 0)) return state;
-      return { ...state, nativeBusy: event.busy, saveError: event.busy === 'save' ? null : state.saveError };
+      if (event.busy === 'import') return { ...state, nativeBusy: 'import', importNote: null };
+      return { ...state, nativeBusy: 'save', saveError: null };
     case 'nativeEnded':
       return state.nativeBusy === null ? state : { ...state, nativeBusy: null };
+    case 'importNoted':
+      return { ...state, importNote: event.note };
     case 'saveFinished':
       return { ...state, savedPath: event.path, saveError: null };
     case 'saveFailed':
