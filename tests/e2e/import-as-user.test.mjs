@@ -169,5 +169,9 @@ describe('folder imports as an ordinary user', { timeout: 180000 }, () => {
     await until(app.page, () => document.querySelector('[data-pane="rail"] .results-head h3') !== null);
     const title = await app.page.$eval('[data-pane="rail"] .results-head h3', (h) => h.textContent);
     assert.equal(title, `处理结果(${queued} 张成功)`);
+    await click(app.page, '[data-pane="rail"] .results button.link', '展开全部');
+    const outputs = await app.page.$$eval('[data-pane="rail"] .results-list .file-name', (names) => names.map((n) => n.textContent));
+    assert.deepEqual(outputs.slice(0, 3), ['IMG_0001.webp', 'IMG_0002.webp', 'IMG_0003.webp']);
+    for (const name of ['IMG_1235.webp', 'anim.webp', 'caf\ufffd.webp']) assert.ok(outputs.includes(name), `${name} in ${outputs}`);
   });
 });
