@@ -10,6 +10,7 @@ import { pngChunk } from './png-bytes.mjs';
 import { freshHome, launch, repoRoot } from './shell.mjs';
 import { answerFolderDialog } from './native.mjs';
 import { click, until } from './journey/ui.mjs';
+import { stepSelect } from './pointer.mjs';
 
 const user = { uid: 65534, gid: 65534 }; // nobody, nogroup
 const shots = join(repoRoot, 'build', 'e2e');
@@ -162,7 +163,7 @@ describe('folder imports as an ordinary user', { timeout: 180000 }, () => {
     assert.equal(await importNote(), `⚠ 无法读取所选文件夹:${locked}`);
   });
 
-  it('runs every imported photo, HEIC, APNG and the Latin-1 name among them, without a failure', async () => {
+  it('runs every imported photo, HEIC, APNG and the Latin-1 name among them, without a failure; numbered, the card takes 001 to 014', async () => {
     const queued = (await railNames()).length;
     assert.equal(queued, 14 + 7 + 5);
     await click(app.page, '[data-pane="sidebar"] button.primary', '开始处理');
@@ -173,5 +174,14 @@ describe('folder imports as an ordinary user', { timeout: 180000 }, () => {
     const outputs = await app.page.$$eval('[data-pane="rail"] .results-list .file-name', (names) => names.map((n) => n.textContent));
     assert.deepEqual(outputs.slice(0, 3), ['IMG_0001.webp', 'IMG_0002.webp', 'IMG_0003.webp']);
     for (const name of ['IMG_1235.webp', 'anim.webp', 'caf\ufffd.webp']) assert.ok(outputs.includes(name), `${name} in ${outputs}`);
+
+    // Numbered, the card's photos take 001 to 014 in their names' order.
+    await stepSelect(app.page, '#rename', 1);
+    await app.page.evaluate(() => document.querySelector('[data-pane="rail"] .results')?.setAttribute('data-before', ''));
+    await click(app.page, '[data-pane="sidebar"] button.primary', '开始处理');
+    await until(app.page, () => document.querySelector('[data-pane="rail"] .results:not([data-before]) .results-head h3') !== null);
+    await click(app.page, '[data-pane="rail"] .results button.link', '展开全部');
+    const numbered = await app.page.$$eval('[data-pane="rail"] .results-list .file-name', (names) => names.map((n) => n.textContent));
+    assert.deepEqual(numbered.slice(0, 14), Array.from({ length: 14 }, (_, i) => `${String(i + 1).padStart(3, '0')}.webp`));
   });
 });
