@@ -48,9 +48,9 @@ describe('the native commands from the real page', () => {
     assert.deepEqual(
       listing.value.sort((a, b) => a.name.localeCompare(b.name)),
       [
-        { name: 'link', isDirectory: false, isFile: false, isSymlink: true },
-        { name: 'photo.png', isDirectory: false, isFile: true, isSymlink: false },
-        { name: 'sub', isDirectory: true, isFile: false, isSymlink: false },
+        { name: 'link', path: join(tree, 'link'), isDirectory: false, isFile: false, isSymlink: true },
+        { name: 'photo.png', path: join(tree, 'photo.png'), isDirectory: false, isFile: true, isSymlink: false },
+        { name: 'sub', path: join(tree, 'sub'), isDirectory: true, isFile: false, isSymlink: false },
       ],
     );
     const joined = await call('plugin:path|join', { args: { paths: [tree, 'photo.png'] } });

@@ -33,9 +33,14 @@ async function startAction(action, results = []) {
       window.actionDone =
         action === 'save'
           ? actions.saveAllResults(blobs).then((outcome) => ({ outcome, files: [] }))
-          : actions.importFolderFiles().then(async (added) => ({
+          : actions.importFolderFiles().then(async (outcome) => ({
+              outcome: outcome.kind === 'imported' ? { kind: outcome.kind, skipped: outcome.images.skipped } : outcome,
               files: await Promise.all(
-                added.map(async (f) => ({ name: f.name, type: f.type, bytes: Array.from(new Uint8Array(await f.arrayBuffer())) })),
+                (outcome.kind === 'imported' ? outcome.images.files : []).map(async (f) => ({
+                  name: f.name,
+                  type: f.type,
+                  bytes: Array.from(new Uint8Array(await f.arrayBuffer())),
+                })),
               ),
             }));
     },
@@ -44,15 +49,20 @@ async function startAction(action, results = []) {
   return { finish: () => app.page.evaluate(() => window.actionDone) };
 }
 
-/** The image files of a walk that lists folders in the system's own order, by Python. */
+/**
+ * The image files of a walk in a file manager's order, by Python: hidden entries left out, each
+ * folder by name without case, runs of digits by value, subfolders where they stand.
+ */
 function pythonWalk(root) {
   const script = `
-import json, os, sys
+import json, os, re, sys
+def shown(entry):
+    return [int(part) if part.isdigit() else part for part in re.split(r'([0-9]+)', entry.name.lower())]
 def walk(folder, found):
-    for entry in os.scandir(folder):
+    for entry in sorted((e for e in os.scandir(folder) if not e.name.startswith('.')), key=shown):
         if entry.is_dir(follow_symlinks=False):
             walk(entry.path, found)
-        elif entry.name.rfind('.') > 0 and entry.name[entry.name.rfind('.'):].lower() in ('.png', '.jpg', '.jpeg', '.webp', '.bmp', '.gif'):
+        elif entry.name.rfind('.') > 0 and entry.name[entry.name.rfind('.'):].lower() in ('.png', '.jpg', '.jpeg', '.webp', '.bmp', '.gif', '.apng', '.heic', '.heif'):
             found.append(os.path.relpath(entry.path, sys.argv[1]))
     return found
 print(json.dumps(walk(sys.argv[1], [])))
@@ -61,7 +71,7 @@ print(json.dumps(walk(sys.argv[1], [])))
 }
 
 describe('folder import and save in the real program', { timeout: 120000 }, () => {
-  it('imports the images of a folder tree depth first, links not followed', async () => {
+  it('imports the images of a folder tree depth first in name order, hidden items and links passed over', async () => {
     const root = join(home.home, 'photos');
     const files = {
       'A.JPG': 'jpeg upper',
@@ -69,6 +79,9 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
       'c.heic': 'heic',
       'd.txt': 'text',
       '.gif': 'dot only',
+      '._A.JPG': 'AppleDouble',
+      'IMG_10.png': 'ten',
+      'IMG_9.png': 'nine',
       noext: 'none',
       'photo.tar.webp': 'webp',
       'sub/x.bmp': 'bmp',
@@ -86,11 +99,13 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
 
     const run = await startAction('import');
     await answerFolderDialog('选择图片文件夹', root);
-    const { files: imported } = await run.finish();
+    const { files: imported, outcome } = await run.finish();
+    assert.deepEqual(outcome, { kind: 'imported', skipped: null });
 
     const expected = pythonWalk(root);
-    assert.equal(expected.length, 6);
-    const typeOf = { '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.png': 'image/png', '.webp': 'image/webp', '.bmp': 'image/bmp' };
+    assert.equal(expected.length, 9);
+    assert.deepEqual(expected.slice(3, 5), ['IMG_9.png', 'IMG_10.png']);
+    const typeOf = { '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.png': 'image/png', '.webp': 'image/webp', '.bmp': 'image/bmp', '.heic': 'image/heic' };
     assert.deepEqual(
       imported.map((f) => [f.name, f.type, Buffer.from(f.bytes).toString()]),
       expected.map((path) => {

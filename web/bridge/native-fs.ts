@@ -2,7 +2,10 @@
 import { invoke } from './native-invoke';
 
 export interface NativeDirEntry {
+  /** As shown: a byte of the name that is not UTF-8 reads as U+FFFD. */
   name: string;
+  /** The folder joined with the name, in the form the file commands take back. */
+  path: string;
   isDirectory: boolean;
   isFile: boolean;
   isSymlink: boolean;

@@ -1,16 +1,17 @@
-// The folder import and save-all actions as outcomes: each action ends where it failed and says
-// only what the caller may change; a save says what it wrote and why any was not.
+// The folder import and save-all actions as outcomes: each says only what the caller may change;
+// an import tells what it skipped or that the chosen folder could not be listed, a save what it
+// wrote and why any was not.
 import type { ProcessResult } from '../engine/types';
-import { importFolder } from './folder-import';
+import { importFolder, type FolderImport } from './folder-import';
 import { saveResultsToFolder, type SaveSummary } from './folder-save';
 import { failureText } from './write-failure';
 
-/** The imported files; none after a cancelled dialog or a failure (nothing read before it counts). */
-export async function importFolderFiles(): Promise<File[]> {
+/** The imported files and what was skipped; nothing after a cancelled or failed dialog. */
+export async function importFolderFiles(): Promise<FolderImport> {
   try {
     return await importFolder();
   } catch {
-    return [];
+    return { kind: 'imported', images: { files: [], skipped: null } };
   }
 }
 

@@ -204,6 +204,8 @@ export const enStrings: Readonly<Record<TextKey, string>> = {
 
   'native.importFolder': '📁 Import folder (with subfolders)',
   'native.importing': 'Importing…',
+  'native.importSkipped': 'Skipped {n} unreadable item(s), the first: {name}',
+  'native.importUnlisted': 'Could not list the chosen folder: {path}',
   'native.saveAll': '💾 Save all to folder ({n})',
   'native.saving': 'Saving…',
   'native.savedTo': 'Saved to {path}',

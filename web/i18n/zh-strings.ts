@@ -203,6 +203,8 @@ export const zhStrings = {
 
   'native.importFolder': '📁 导入文件夹(含子目录)',
   'native.importing': '导入中…',
+  'native.importSkipped': '已跳过 {n} 项无法读取的内容,首项:{name}',
+  'native.importUnlisted': '无法读取所选文件夹:{path}',
   'native.saveAll': '💾 保存全部到文件夹({n} 张)',
   'native.saving': '保存中…',
   'native.savedTo': '已保存到 {path}',

@@ -4,6 +4,7 @@ import { useTranslator } from '../i18n/use-translator';
 import { DropZone } from './rail/DropZone';
 import { FileList } from './rail/FileList';
 import { ResultsPanel } from './results/ResultsPanel';
+import { ImportNoteLine } from './ImportNoteLine';
 import { SaveSlot } from './SaveSlot';
 import { TopBar } from './TopBar';
 import { CanvasView } from './canvas/CanvasView';
@@ -52,6 +53,7 @@ export function WorkbenchApp() {
                 {state.nativeBusy === 'import' ? t('native.importing') : t('native.importFolder')}
               </button>
             )}
+            {native && <ImportNoteLine note={state.importNote} />}
             <FileList
               files={state.files}
               selectedIndex={state.selectedIndex}

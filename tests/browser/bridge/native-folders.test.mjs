@@ -23,13 +23,14 @@ beforeEach(() => {
   shell.calls.length = 0;
   shell.dialogAnswers.length = 0;
   shell.failingReads.clear();
+  shell.failingListings.clear();
   shell.failingWrites.clear();
   shell.beforeWrite = null;
 });
 
 const everyByte = Buffer.from(Array.from({ length: 256 }, (_, i) => i));
 
-/** The import fixture: images, non-images, nested folders, an empty folder and a link to a folder. */
+/** The import fixture: images, non-images, hidden items, nested folders, an empty folder and a link to a folder. */
 function makeTree() {
   const root = mkdtempSync(join(scratch, 'photos '));
   const files = {
@@ -38,6 +39,10 @@ function makeTree() {
     'c.heic': 'heic',
     'd.txt': 'text',
     '.gif': 'hidden',
+    '._A.JPG': 'AppleDouble',
+    '.thumbnails/t.jpg': 'hidden folder',
+    'IMG_10.png': 'ten',
+    'IMG_2.png': 'two',
     noext: 'none',
     'photo.tar.webp': 'webp',
     'sub/x.bmp': 'bmp',
@@ -46,6 +51,7 @@ function makeTree() {
   };
   mkdirSync(join(root, 'sub/deeper/empty'), { recursive: true });
   mkdirSync(join(root, 'zz-empty'));
+  mkdirSync(join(root, '.thumbnails'));
   for (const [name, content] of Object.entries(files)) writeFileSync(join(root, name), content);
   symlinkSync(join(root, 'sub'), join(root, 'link'));
   return root;
@@ -67,9 +73,11 @@ function runAction(page, { action, results = [] }) {
         }));
         return { outcome: await actions.saveAllResults(blobs), files: [] };
       }
-      const added = await actions.importFolderFiles();
+      const outcome = await actions.importFolderFiles();
+      if (outcome.kind === 'unlisted') return { outcome, files: [] };
+      const added = outcome.images.files;
       const files = await Promise.all(added.map(async (f) => ({ name: f.name, type: f.type, base64: await base64Of(f) })));
-      return { files };
+      return { outcome: { kind: outcome.kind, skipped: outcome.images.skipped }, files };
     },
     { action, results },
   );
@@ -90,23 +98,27 @@ describe('isNativeHost', () => {
 });
 
 describe('importFolderFiles', () => {
-  it('imports every image of the tree depth first in listing order, not following links', async () => {
+  it('imports every image of the tree depth first in name order, passing over hidden items and links', async () => {
     const root = makeTree();
     shell.dialogAnswers.push(root);
-    const { files } = await runAction(harness.page, { action: 'import' });
+    const { outcome, files } = await runAction(harness.page, { action: 'import' });
 
     const expected = [
-      ['x.bmp', 'image/bmp', 'sub/x.bmp'],
-      ['y.jpeg', 'image/jpeg', 'sub/deeper/y.jpeg'],
-      ['A.JPG', 'image/jpeg', 'sub/A.JPG'],
-      ['photo.tar.webp', 'image/webp', 'photo.tar.webp'],
-      ['b.Png', 'image/png', 'b.Png'],
       ['A.JPG', 'image/jpeg', 'A.JPG'],
+      ['b.Png', 'image/png', 'b.Png'],
+      ['c.heic', 'image/heic', 'c.heic'],
+      ['IMG_2.png', 'image/png', 'IMG_2.png'],
+      ['IMG_10.png', 'image/png', 'IMG_10.png'],
+      ['photo.tar.webp', 'image/webp', 'photo.tar.webp'],
+      ['A.JPG', 'image/jpeg', 'sub/A.JPG'],
+      ['y.jpeg', 'image/jpeg', 'sub/deeper/y.jpeg'],
+      ['x.bmp', 'image/bmp', 'sub/x.bmp'],
     ];
     assert.deepEqual(
       files.map((f) => [f.name, f.type, f.base64]),
       expected.map(([name, type, path]) => [name, type, readFileSync(join(root, path)).toString('base64')]),
     );
+    assert.deepEqual(outcome, { kind: 'imported', skipped: null });
 
     assert.deepEqual(shell.calls[0], {
       command: 'plugin:dialog|open',
@@ -114,13 +126,12 @@ describe('importFolderFiles', () => {
       headers: undefined,
     });
     const paths = (command) => shell.calls.filter((c) => c.command === command).map((c) => c.args.path ?? c.args.paths);
-    assert.deepEqual(paths('plugin:fs|read_dir'), ['', 'zz-empty', 'sub', 'sub/deeper', 'sub/deeper/empty'].map((p) => join(root, p)));
-    // Every entry is joined, images or not; the link is joined but never listed.
-    assert.equal(paths('plugin:path|join').length, 15);
-    assert.deepEqual(paths('plugin:path|join')[9], [root, 'link']);
-    assert.equal(paths('plugin:fs|read_file').length, 6);
+    assert.deepEqual(paths('plugin:fs|read_dir'), ['', 'sub', 'sub/deeper', 'sub/deeper/empty', 'zz-empty'].map((p) => join(root, p)));
+    // Each entry comes with its path, so no entry costs a join.
+    assert.equal(paths('plugin:path|join').length, 0);
+    assert.deepEqual(paths('plugin:fs|read_file'), expected.map(([, , path]) => join(root, path)));
     // One command at a time: each call's answer arrived before the next was sent.
-    assert.equal(shell.calls.length, 1 + 5 + 15 + 6);
+    assert.equal(shell.calls.length, 1 + 5 + 9);
   });
 
   it('reads only regular files: a named pipe or a link to a file is skipped', async () => {
@@ -137,22 +148,39 @@ describe('importFolderFiles', () => {
     );
   });
 
-  it('adds nothing when any read fails, also not the files read before', async () => {
+  it('skips a folder or file it may not open, imports the rest and names the first skipped', async () => {
     const root = makeTree();
     shell.dialogAnswers.push(root);
     shell.failingReads.add(join(root, 'b.Png'));
-    const { files } = await runAction(harness.page, { action: 'import' });
+    shell.failingReads.add(join(root, 'sub/x.bmp'));
+    shell.failingListings.add(join(root, 'sub/deeper'));
+    const { outcome, files } = await runAction(harness.page, { action: 'import' });
+    assert.deepEqual(files.map((f) => f.name), ['A.JPG', 'c.heic', 'IMG_2.png', 'IMG_10.png', 'photo.tar.webp', 'A.JPG']);
+    assert.deepEqual(outcome, { kind: 'imported', skipped: { count: 3, first: 'b.Png' } });
+
+    shell.calls.length = 0;
+    shell.failingReads.clear();
+    shell.dialogAnswers.push(root);
+    const second = await runAction(harness.page, { action: 'import' });
+    assert.deepEqual(second.outcome.skipped, { count: 1, first: 'sub/deeper' });
+  });
+
+  it('ends the import, saying so, only when the chosen folder cannot be listed', async () => {
+    const root = makeTree();
+    shell.dialogAnswers.push(root);
+    shell.failingListings.add(root);
+    const { outcome, files } = await runAction(harness.page, { action: 'import' });
+    assert.deepEqual(outcome, { kind: 'unlisted', folder: root });
     assert.deepEqual(files, []);
-    assert.equal(shell.calls.filter((c) => c.command === 'plugin:fs|read_file').length, 5);
-    assert.ok(!shell.calls.some((c) => c.command === 'plugin:fs|read_file' && c.args.path === join(root, 'A.JPG')));
   });
 
   it('yields an empty list when the dialog is cancelled or answers no text', async () => {
     for (const answer of [null, [scratch], 7]) {
       shell.calls.length = 0;
       shell.dialogAnswers.push(answer);
-      const { files } = await runAction(harness.page, { action: 'import' });
+      const { outcome, files } = await runAction(harness.page, { action: 'import' });
       assert.deepEqual(files, []);
+      assert.deepEqual(outcome, { kind: 'imported', skipped: null });
       assert.equal(shell.calls.length, 1);
     }
   });

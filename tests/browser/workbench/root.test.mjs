@@ -128,26 +128,42 @@ describe('the workbench on the native host', () => {
     assert.deepEqual(
       (await listedFiles(built.page)).map((f) => [f.name, f.selected, f.thumb]),
       [
-        ['two.png', true, 'img'],
-        ['one.jpg', false, 'img'],
+        ['one.jpg', true, 'img'],
+        ['two.png', false, 'img'],
       ],
     );
     assert.equal(built.shell.calls.filter((c) => c.command === 'plugin:dialog|open').length, 1);
   });
 
-  it('a cancelled or failing import adds nothing and frees the button', async () => {
-    await importButton().click();
-    await built.page.waitForFunction(() => document.querySelector('[data-pane="rail"] .pane-body > button').textContent.startsWith('📁'));
+  it('a cancelled import adds nothing; one that cannot read a file or list the folder says so under the button', async () => {
+    const note = () => built.page.locator('[data-pane="rail"] .pane-body > .errors');
+    const importAndWait = async () => {
+      await importButton().click();
+      await built.page.waitForFunction(() => document.querySelector('[data-pane="rail"] .pane-body > button').textContent.startsWith('📁'));
+    };
+    await importAndWait();
+    assert.equal(await note().count(), 0);
     const broken = join(tree.dir, 'broken');
-    mkdirSync(broken, { recursive: true });
+    mkdirSync(join(broken, 'locked'), { recursive: true });
     writeFileSync(join(broken, 'x.jpg'), 'x');
     built.shell.failingReads.add(join(broken, 'x.jpg'));
+    built.shell.failingListings.add(join(broken, 'locked'));
     built.shell.dialogAnswers.push(broken);
-    await importButton().click();
-    await built.page.waitForFunction(() => document.querySelector('[data-pane="rail"] .pane-body > button').textContent.startsWith('📁'));
+    await importAndWait();
     assert.equal(await built.page.locator('.file-list').count(), 0);
     assert.equal(await importButton().isDisabled(), false);
+    assert.equal(await note().textContent(), '⚠ 已跳过 2 项无法读取的内容,首项:locked');
+
+    built.shell.failingListings.add(broken);
+    built.shell.dialogAnswers.push(broken);
+    await importAndWait();
+    assert.equal(await note().textContent(), `⚠ 无法读取所选文件夹:${broken}`);
+    // The next import that reads everything takes the line away.
+    built.shell.dialogAnswers.push(null);
+    await importAndWait();
+    assert.equal(await note().count(), 0);
     built.shell.failingReads.clear();
+    built.shell.failingListings.clear();
   });
 
   const saveButton = () => built.page.locator('[data-pane="sidebar"] button', { hasText: /^(💾|保存中)/ });

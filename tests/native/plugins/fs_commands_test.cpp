@@ -51,20 +51,59 @@ TEST(ReadDir, ReportsFoldersFilesAndLinksWithoutFollowingLinks) {
   writeText(folder.path() / "photo 1.jpg", "jpeg");
   std::filesystem::create_directory_symlink(folder.path() / "sub", folder.path() / "link");
   std::filesystem::create_symlink(folder.path() / "photo 1.jpg", folder.path() / "file-link");
-  writeText(folder.path() / std::string("bad\xFFname.png"), "not unicode");
+
+  const std::string root = folder.path().string();
+  json listing = velmora::plugins::readDirCommand({{"path", root}}, fsScope);
+  std::sort(listing.begin(), listing.end(),
+            [](const json& a, const json& b) { return a["name"] < b["name"]; });
+  const auto entry = [&](const char* name, bool isDirectory, bool isFile, bool isSymlink) {
+    return json{{"name", name},
+                {"path", (folder.path() / name).string()},
+                {"isDirectory", isDirectory},
+                {"isFile", isFile},
+                {"isSymlink", isSymlink}};
+  };
+  const json expected = {entry("file-link", false, false, true), entry("link", false, false, true),
+                         entry("photo 1.jpg", false, true, false), entry("sub", true, false, false)};
+  EXPECT_EQ(listing, expected);
+  EXPECT_EQ(velmora::plugins::readDirCommand({{"path", (folder.path() / "link").string()}}, fsScope).size(),
+            1u);
+}
+
+// Latin-1 names, as old cameras and Windows archives leave them: shown with U+FFFD, yet listed
+// and read by their own bytes, also inside a folder whose own name is not UTF-8.
+TEST(ReadDir, NamesThatAreNotUtf8AreShownReplacedAndReadByTheirBytes) {
+  const TempFolder folder;
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::string oddFolder = "d\xE9j\xE0";
+  std::filesystem::create_directory(folder.path() / oddFolder);
+  writeText(folder.path() / "caf\xE9.jpg", "latin-1 name");
+  writeText(folder.path() / oddFolder / "x%41 #?.png", "inside");
+  writeText(folder.path() / oddFolder / "ol\xE9\xFF.png", "both");
 
   json listing = velmora::plugins::readDirCommand({{"path", folder.path().string()}}, fsScope);
   std::sort(listing.begin(), listing.end(),
             [](const json& a, const json& b) { return a["name"] < b["name"]; });
-  const json expected = json::parse(R"([
-    {"name": "file-link", "isDirectory": false, "isFile": false, "isSymlink": true},
-    {"name": "link", "isDirectory": false, "isFile": false, "isSymlink": true},
-    {"name": "photo 1.jpg", "isDirectory": false, "isFile": true, "isSymlink": false},
-    {"name": "sub", "isDirectory": true, "isFile": false, "isSymlink": false}
-  ])");
-  EXPECT_EQ(listing, expected);
-  EXPECT_EQ(velmora::plugins::readDirCommand({{"path", (folder.path() / "link").string()}}, fsScope).size(),
-            1u);
+  ASSERT_EQ(listing.size(), 2u);
+  EXPECT_EQ(listing[0]["name"], "caf" + fffd + ".jpg");
+  EXPECT_EQ(listing[1]["name"], "d" + fffd + "j" + fffd);
+  EXPECT_TRUE(listing[1]["isDirectory"]);
+  const auto read = [&](const json& entry) {
+    const Bytes bytes = velmora::plugins::readFileCommand({{"path", entry["path"]}}, fsScope);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(read(listing[0]), "latin-1 name");
+
+  json inside = velmora::plugins::readDirCommand({{"path", listing[1]["path"]}}, fsScope);
+  std::sort(inside.begin(), inside.end(), [](const json& a, const json& b) { return a["name"] < b["name"]; });
+  ASSERT_EQ(inside.size(), 2u);
+  EXPECT_EQ(inside[0]["name"], "ol" + fffd + fffd + ".png");
+  EXPECT_EQ(inside[1]["name"], "x%41 #?.png");
+  EXPECT_EQ(read(inside[0]), "both");
+  EXPECT_EQ(read(inside[1]), "inside");
+  // The answer is sent as JSON text, which must be valid UTF-8.
+  EXPECT_NO_THROW((void)listing.dump());
+  EXPECT_NO_THROW((void)inside.dump());
 }
 
 TEST(ReadDir, FailsOnMissingAndUnreadableFolders) {
@@ -258,6 +297,7 @@ TEST(ReadDir, CallsOnlyRegularFilesFiles) {
   json listing = velmora::plugins::readDirCommand({{"path", folder.path().string()}}, fsScope);
   std::sort(listing.begin(), listing.end(),
             [](const json& a, const json& b) { return a["name"] < b["name"]; });
+  for (json& entry : listing) entry.erase("path");
   EXPECT_EQ(listing, json::parse(R"([
     {"name": "photo.jpg", "isDirectory": false, "isFile": true, "isSymlink": false},
     {"name": "pipe.jpg", "isDirectory": false, "isFile": false, "isSymlink": false},

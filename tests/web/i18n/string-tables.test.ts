@@ -57,7 +57,7 @@ const keysByGroup: Record<string, string[]> = {
   error: ['heic'],
   footer: ['privacy'],
   native: [
-    'importFolder', 'importing', 'saveAll', 'saving', 'savedTo', 'saveFailed', 'savedSome', 'renamed', 'notSaved',
+    'importFolder', 'importing', 'importSkipped', 'importUnlisted', 'saveAll', 'saving', 'savedTo', 'saveFailed', 'savedSome', 'renamed', 'notSaved',
     'moreNames', 'nameSeparator', 'reasonNoSpace', 'reasonReadOnly', 'reasonFolderGone', 'reasonNameRefused', 'reasonOther',
   ],
 };
@@ -80,6 +80,8 @@ const placeholderKeys: Record<string, string[]> = {
   'results.total': ['a', 'b', 'delta'],
   'results.expand': ['n'],
   'results.moreErrors': ['n'],
+  'native.importSkipped': ['n', 'name'],
+  'native.importUnlisted': ['path'],
   'native.saveAll': ['n'],
   'native.savedTo': ['path'],
   'native.saveFailed': ['error'],
@@ -93,9 +95,9 @@ const placeholderKeys: Record<string, string[]> = {
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 189 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(189);
-    expect(new Set(allKeys).size).toBe(189);
+  it('hold the 191 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(191);
+    expect(new Set(allKeys).size).toBe(191);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });

@@ -199,6 +199,24 @@ const cases: Case[] = [
     expect: { nativeBusy: 'save', saveError: null },
   },
   {
+    name: 'what an import skipped stays shown through a save, until the next import starts',
+    from: abc(0, { report }),
+    events: [
+      { type: 'nativeStarted', busy: 'import' },
+      { type: 'importNoted', note: { kind: 'skipped', count: 2, first: 'locked' } },
+      { type: 'nativeEnded' },
+      { type: 'nativeStarted', busy: 'save' },
+      { type: 'nativeEnded' },
+    ],
+    expect: { importNote: { kind: 'skipped', count: 2, first: 'locked' } },
+  },
+  {
+    name: 'the next import takes the last import\'s note away when it starts',
+    from: abc(0, { importNote: { kind: 'unlisted', folder: '/media/card' } }),
+    events: [{ type: 'nativeStarted', busy: 'import' }],
+    expect: { nativeBusy: 'import', importNote: null },
+  },
+  {
     name: 'an import leaves the failure shown',
     from: abc(0, { report, saveError: 'disk full' }),
     events: [{ type: 'nativeStarted', busy: 'import' }],

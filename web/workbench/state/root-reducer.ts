@@ -4,7 +4,7 @@ import type { SaveSummary } from '../../bridge/folder-save';
 import type { ProcessOptions } from '../../engine/types';
 import type { BatchReport, FileEdit, ProgressState, RunReport } from '../../pipeline/types';
 import { defaultOptions } from './default-options';
-import type { CanvasTool, EditChange, EditMap, RootState, WorkbenchMode } from './types';
+import type { CanvasTool, EditChange, EditMap, ImportNote, RootState, WorkbenchMode } from './types';
 
 export type RootEvent =
   | { type: 'filesAdded'; files: readonly File[] }
@@ -23,6 +23,7 @@ export type RootEvent =
   | { type: 'stitchReportClosed' }
   | { type: 'nativeStarted'; busy: 'import' | 'save' }
   | { type: 'nativeEnded' }
+  | { type: 'importNoted'; note: ImportNote }
   | { type: 'saveFinished'; summary: SaveSummary | null }
   | { type: 'saveFailed'; message: string };
 
@@ -42,6 +43,7 @@ export const initialRootState: RootState = {
   saveSummary: null,
   saveError: null,
   nativeBusy: null,
+  importNote: null,
 };
 
 /** The mode's own tool when the mode is entered. */
@@ -156,9 +158,12 @@ export function rootReducer(state: RootState, event: RootEvent): RootState {
       // The import button is off during a run; saving needs at least one result.
       if (event.busy === 'import' && state.batchRunning) return state;
       if (event.busy === 'save' && (state.report === null || state.report.results.length === 0)) return state;
-      return { ...state, nativeBusy: event.busy, saveError: event.busy === 'save' ? null : state.saveError };
+      if (event.busy === 'import') return { ...state, nativeBusy: 'import', importNote: null };
+      return { ...state, nativeBusy: 'save', saveError: null };
     case 'nativeEnded':
       return state.nativeBusy === null ? state : { ...state, nativeBusy: null };
+    case 'importNoted':
+      return { ...state, importNote: event.note };
     case 'saveFinished': {
       // "Saved to" only when every output landed; a partial save's line says which did not.
       const { summary } = event;

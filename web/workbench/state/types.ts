@@ -9,6 +9,9 @@ export type CanvasTool = 'compare' | 'crop' | 'mosaic' | 'watermark';
 /** The native operation in flight, at most one at a time. */
 export type NativeBusy = 'import' | 'save' | null;
 
+/** What the last folder import could not take: items it skipped, or the chosen folder it could not list. */
+export type ImportNote = { kind: 'skipped'; count: number; first: string } | { kind: 'unlisted'; folder: string };
+
 /** Refinements by queue position; an entry exists only while it holds something. */
 export type EditMap = ReadonlyMap<number, FileEdit>;
 
@@ -32,6 +35,8 @@ export interface RootState {
   /** Why the last save failed, until the next save or run starts. */
   saveError: string | null;
   nativeBusy: NativeBusy;
+  /** Until the next import starts. */
+  importNote: ImportNote | null;
 }
 
 /** A change to the selected file's refinements: each named member is replaced, undefined clears it. */
