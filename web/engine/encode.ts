@@ -1,4 +1,6 @@
 import { assertEncoderFits } from './output-limits';
+import type { RgbaRows } from './png-chunks';
+import { encodeSmallPng, type PixelSource } from './png-encode';
 import { createSurface, encodeSurface, getContext2D, type Surface } from './surface';
 import type { NormalizedOutput } from './types';
 
@@ -13,9 +15,36 @@ export interface EncodeChoices {
   flattenInPlace?: boolean;
 }
 
+/** A picture up to this many pixels is read once and kept for both reads of the PNG writer. */
+const WHOLE_READ_PIXELS = 1 << 24;
+/** A larger one is read in bands of about this many pixels, twice, so no second full copy is held. */
+const BAND_PIXELS = 1 << 22;
+
+/** The surface's pixels for the PNG writer, read back from the engine as it asks. */
+export function surfacePixels(surface: Surface): PixelSource {
+  const context = getContext2D(surface);
+  const { width, height } = surface;
+  const read = (top: number, rows: number): RgbaRows => ({ data: context.getImageData(0, top, width, rows).data, width, height: rows, stride: width * 4 });
+  let whole: RgbaRows | undefined;
+  return {
+    width,
+    height,
+    *bands() {
+      if (width * height <= WHOLE_READ_PIXELS) {
+        whole ??= read(0, height);
+        yield whole;
+        return;
+      }
+      const rows = Math.max(1, Math.floor(BAND_PIXELS / width));
+      for (let top = 0; top < height; top += rows) yield read(top, Math.min(rows, height - top));
+    },
+  };
+}
+
 /** JPEG is flattened on a copy unless told otherwise, so the surface keeps its transparency. */
 export async function encodeOutput(surface: Surface, output: NormalizedOutput, choices: EncodeChoices = {}): Promise<Blob> {
   assertEncoderFits(surface.width, surface.height, output.format);
+  if (output.format === 'image/png') return encodeSmallPng(surfacePixels(surface));
   if (output.format !== 'image/jpeg') return checkedType(await encodeSurface(surface, output.format, output.quality), output.format);
   if (choices.flattenInPlace === true) {
     // The background goes under the picture as one pixel stretched over it: the engine composites

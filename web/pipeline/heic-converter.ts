@@ -8,7 +8,7 @@ import libheif, { type HeifImage, type LibheifModule } from 'libheif-js/libheif-
 
 import { profileForNclx } from './nclx-profile';
 import type { PixelBudget } from './pixel-budget';
-import { encodePng, type RgbaRows } from './png-encode';
+import { encodePng, type RgbaRows } from '../engine/png-encode';
 
 // Each worker converts one photo at a time in two steps: it reads the photo's pixel count, asks
 // the page for room in the memory budget, and decodes and encodes once the page grants it (a
