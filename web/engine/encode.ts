@@ -15,28 +15,23 @@ export interface EncodeChoices {
   flattenInPlace?: boolean;
 }
 
-/** A picture up to this many pixels is read once and kept for both reads of the PNG writer. */
+/** A picture up to this many pixels is read back once and kept for the PNG writer's reads. */
 const WHOLE_READ_PIXELS = 1 << 24;
-/** A larger one is read in bands of about this many pixels, twice, so no second full copy is held. */
-const BAND_PIXELS = 1 << 22;
 
-/** The surface's pixels for the PNG writer, read back from the engine as it asks. */
+/** The surface's pixels for the PNG writer; a larger picture is read a band at a time as asked, so no second full copy is held. */
 export function surfacePixels(surface: Surface): PixelSource {
   const context = getContext2D(surface);
   const { width, height } = surface;
-  const read = (top: number, rows: number): RgbaRows => ({ data: context.getImageData(0, top, width, rows).data, width, height: rows, stride: width * 4 });
+  const stride = width * 4;
+  const read = (top: number, rows: number): RgbaRows => ({ data: context.getImageData(0, top, width, rows).data, width, height: rows, stride });
   let whole: RgbaRows | undefined;
   return {
     width,
     height,
-    *bands() {
-      if (width * height <= WHOLE_READ_PIXELS) {
-        whole ??= read(0, height);
-        yield whole;
-        return;
-      }
-      const rows = Math.max(1, Math.floor(BAND_PIXELS / width));
-      for (let top = 0; top < height; top += rows) yield read(top, Math.min(rows, height - top));
+    read(top, rows) {
+      if (width * height > WHOLE_READ_PIXELS) return read(top, rows);
+      whole ??= read(0, height);
+      return { data: whole.data.subarray(top * stride, (top + rows) * stride), width, height: rows, stride };
     },
   };
 }

@@ -3,7 +3,7 @@
 // alone. `encodeSmallPng` writes an output as small as the pixels allow: the colour type they
 // need, a filter chosen per row, and zlib's string matching in the engine's own deflate.
 import { chunk, COLOUR_PALETTE, COLOUR_RGB, COLOUR_RGBA, pngFile, type RgbaRows } from './png-chunks';
-import { channelsOf, colourSurvey, packRow, paletteChunks } from './png-colour';
+import { channelsOf, colourSurvey, packRow, paletteChunks, type ColourPlan } from './png-colour';
 import { filterRow } from './png-filter';
 import { BAND_BYTES, bandsOf, zlibStream } from './png-huffman';
 
@@ -39,7 +39,7 @@ function averageFilter({ data, width, stride }: RgbaRows, top: number, rows: num
 }
 
 /** Rows through the Average filter, a band of up to `BAND_BYTES` at a time in one reused buffer. */
-function* filteredBands(pixels: RgbaRows, channels: number): Generator<Uint8Array> {
+function* averagedBands(pixels: RgbaRows, channels: number): Generator<Uint8Array> {
   const rowBytes = pixels.width * channels + 1;
   const bandRows = Math.max(1, Math.floor(BAND_BYTES / rowBytes));
   const band = new Uint8Array(Math.min(bandRows, pixels.height) * rowBytes);
@@ -71,28 +71,80 @@ function iccpChunk(profile: Uint8Array): Uint8Array<ArrayBuffer> {
  */
 export function encodePng(pixels: RgbaRows, withAlpha: boolean, iccProfile?: Uint8Array): Blob {
   const channels = withAlpha ? 4 : 3;
-  const idat = zlibStream(filteredBands(pixels, channels), (part) => chunk('IDAT', part));
+  const idat = zlibStream(averagedBands(pixels, channels), (part) => chunk('IDAT', part));
   const colour = iccProfile === undefined ? [] : [iccpChunk(iccProfile)];
   return pngFile(pixels.width, pixels.height, withAlpha ? COLOUR_RGBA : COLOUR_RGB, colour, idat);
 }
 
-/** A picture read top to bottom in bands of rows; each call of `bands` reads it again. */
+/** A picture whose rows are read back as asked, a band at a time. */
 export interface PixelSource {
   width: number;
   height: number;
-  bands(): Iterable<RgbaRows>;
+  read(top: number, rows: number): RgbaRows;
 }
 
-/** Filtered bytes handed to the deflater at once. */
-const STAGE_BYTES = 1 << 20;
+/** Pixels asked of the source at once. */
+const READ_PIXELS = 1 << 22;
 /** Compressed bytes per IDAT chunk. */
 const IDAT_BYTES = 1 << 20;
+/** Filtered bytes up to which a picture is written every way, the smallest kept. */
+const EVERY_WAY_BYTES = 2 << 20;
+/** A larger picture is judged on this many stretches of rows spread over it, of about these bytes each. */
+const SAMPLES = 8;
+const SAMPLE_BYTES = 96 << 10;
+
+interface RowPlan {
+  source: PixelSource;
+  plan: ColourPlan;
+  bpp: number;
+  rowBytes: number;
+}
 
 /**
- * The engine's zlib deflate, fed and drained as it goes, so that only the compressed bytes pile
- * up; they come back as IDAT chunks.
+ * One way to write the image data: each row's own cheapest filter or none (graphics often
+ * deflate best unfiltered), then Huffman codes alone (on a photo's residuals zlib's short matches
+ * cost more than they save) or the engine's zlib (whose string matching wins on graphics).
  */
-function engineDeflate() {
+interface Way {
+  adaptive: boolean;
+  matching: boolean;
+}
+
+const WAYS: readonly Way[] = [
+  { adaptive: true, matching: false },
+  { adaptive: true, matching: true },
+  { adaptive: false, matching: true },
+];
+
+/** Rows `top` to `end` packed and filtered, in bands of about `BAND_BYTES`, one buffer reused. */
+function* filteredBands({ source, plan, bpp, rowBytes }: RowPlan, adaptive: boolean, top: number, end: number): Generator<Uint8Array<ArrayBuffer>> {
+  const readRows = Math.max(1, Math.floor(READ_PIXELS / source.width));
+  const band = new Uint8Array(Math.max(BAND_BYTES, rowBytes + 1));
+  let above = new Uint8Array(rowBytes);
+  let row = new Uint8Array(rowBytes);
+  if (top > 0) packRow(plan, source.read(top - 1, 1), 0, above);
+  let staged = 0;
+  for (let from = top; from < end; from += readRows) {
+    const rows = source.read(from, Math.min(readRows, end - from));
+    for (let y = 0; y < rows.height; y++) {
+      if (staged + rowBytes + 1 > band.length) {
+        yield band.subarray(0, staged);
+        staged = 0;
+      }
+      packRow(plan, rows, y, row);
+      filterRow(row, above, bpp, band, staged, adaptive);
+      staged += rowBytes + 1;
+      [above, row] = [row, above];
+    }
+  }
+  if (staged > 0) yield band.subarray(0, staged);
+}
+
+/**
+ * The engine's zlib deflate (CompressionStream, zlib's default level), fed and drained as it
+ * goes so that only the compressed bytes pile up; they come back as IDAT chunks.
+ */
+async function engineDeflate(bands: Iterable<Uint8Array<ArrayBuffer>>): Promise<Uint8Array<ArrayBuffer>[]> {
   const stream = new CompressionStream('deflate');
   const writer = stream.writable.getWriter();
   const chunks: Uint8Array<ArrayBuffer>[] = [];
@@ -117,57 +169,64 @@ function engineDeflate() {
     }
     if (at > 0 || chunks.length === 0) chunks.push(chunk('IDAT', pending.subarray(0, at)));
   })();
-  return {
-    /** Resolves once the engine has taken the bytes, so the caller may fill them again. */
-    write: (bytes: Uint8Array<ArrayBuffer>) => writer.write(bytes),
-    async finish(): Promise<Uint8Array<ArrayBuffer>[]> {
-      await writer.close();
-      await drained;
-      return chunks;
-    },
-    /** Ends the stream unfinished; nothing waits on it. */
-    abort(reason: unknown): void {
-      writer.abort(reason).catch(() => undefined);
-      drained.catch(() => undefined);
-    },
-  };
+  try {
+    // Each write resolves once the engine has taken the bytes, so the band's buffer may be refilled.
+    for (const band of bands) await writer.write(band);
+    await writer.close();
+  } catch (error) {
+    writer.abort(error).catch(() => undefined);
+    drained.catch(() => undefined);
+    throw error;
+  }
+  await drained;
+  return chunks;
+}
+
+const huffmanDeflate = (bands: Iterable<Uint8Array>) => zlibStream(bands, (part) => chunk('IDAT', part));
+
+const totalBytes = (chunks: readonly Uint8Array[]) => chunks.reduce((sum, part) => sum + part.length, 0);
+
+/** The image data written `way`, as IDAT chunks. */
+function imageData(rows: RowPlan, way: Way, top = 0, end = rows.source.height): Promise<Uint8Array<ArrayBuffer>[]> | Uint8Array<ArrayBuffer>[] {
+  const bands = filteredBands(rows, way.adaptive, top, end);
+  return way.matching ? engineDeflate(bands) : huffmanDeflate(bands);
+}
+
+/** The way that writes stretches of rows spread over the picture in the fewest bytes. */
+async function bestWayOnSamples(rows: RowPlan): Promise<Way> {
+  const height = rows.source.height;
+  const stretch = Math.max(1, Math.floor(SAMPLE_BYTES / (rows.rowBytes + 1)));
+  const tops = Array.from({ length: SAMPLES }, (_, i) => Math.max(0, Math.floor(((height - stretch) * i) / (SAMPLES - 1))));
+  let best = WAYS[0];
+  let bestBytes = Infinity;
+  for (const way of WAYS) {
+    let bytes = 0;
+    for (const top of tops) bytes += totalBytes(await imageData(rows, way, top, Math.min(height, top + stretch)));
+    if (bytes < bestBytes) [best, bestBytes] = [way, bytes];
+  }
+  return best;
 }
 
 /**
  * Encodes the picture as small as its pixels allow at 8 bits a sample: grey, RGB, a palette (with
- * tRNS) or alpha only where the pixels need them, found in a first read; then a second read, each
- * row filtered (palette indices unfiltered, as they do not predict) and deflated by the engine.
+ * tRNS) or alpha only where the pixels need them, found in a first read; then the image data in
+ * the way that suits the picture, all ways tried on a small one and stretches of a large one.
  */
 export async function encodeSmallPng(source: PixelSource): Promise<Blob> {
   const survey = colourSurvey();
-  for (const band of source.bands()) if (survey.add(band)) break;
+  const readRows = Math.max(1, Math.floor(READ_PIXELS / source.width));
+  for (let top = 0; top < source.height; top += readRows) if (survey.add(source.read(top, Math.min(readRows, source.height - top)))) break;
   const plan = survey.plan();
   const bpp = channelsOf(plan);
-  const rowBytes = source.width * bpp;
-  let above = new Uint8Array(rowBytes);
-  let row = new Uint8Array(rowBytes);
-  const stage = new Uint8Array(Math.max(STAGE_BYTES, rowBytes + 1));
-  let staged = 0;
-  const deflate = engineDeflate();
-  try {
-    for (const band of source.bands()) {
-      for (let y = 0; y < band.height; y++) {
-        packRow(plan, band, y, row);
-        if (staged + rowBytes + 1 > stage.length) {
-          await deflate.write(stage.subarray(0, staged));
-          staged = 0;
-        }
-        filterRow(row, above, bpp, stage, staged, plan.type !== COLOUR_PALETTE);
-        staged += rowBytes + 1;
-        [above, row] = [row, above];
-      }
+  const rows: RowPlan = { source, plan, bpp, rowBytes: source.width * bpp };
+  let idat: Uint8Array<ArrayBuffer>[] | undefined;
+  if ((rows.rowBytes + 1) * source.height <= EVERY_WAY_BYTES) {
+    for (const way of WAYS) {
+      const written = await imageData(rows, way);
+      if (idat === undefined || totalBytes(written) < totalBytes(idat)) idat = written;
     }
-    if (staged > 0) await deflate.write(stage.subarray(0, staged));
-  } catch (error) {
-    deflate.abort(error);
-    throw error;
   }
-  const idat = await deflate.finish();
+  idat ??= await imageData(rows, await bestWayOnSamples(rows));
   const before: Uint8Array<ArrayBuffer>[] = [];
   if (plan.type === COLOUR_PALETTE) {
     const { plte, trns } = paletteChunks(plan.palette);

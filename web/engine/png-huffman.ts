@@ -140,10 +140,15 @@ function bitWriter(wrap: (segment: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayB
 
 type BitWriter = ReturnType<typeof bitWriter>;
 
-function writeBlock(out: BitWriter, band: Uint8Array): void {
+function blockCounts(band: Uint8Array): Uint32Array {
   const counts = new Uint32Array(END_OF_BLOCK + 1);
   for (let i = 0; i < band.length; i++) counts[band[i]]++;
   counts[END_OF_BLOCK] = 1;
+  return counts;
+}
+
+function writeBlock(out: BitWriter, band: Uint8Array): void {
+  const counts = blockCounts(band);
   const lengths = codeLengths(counts);
   const codes = reversedCodes(lengths);
   out.bits(0, 1); // not the last block

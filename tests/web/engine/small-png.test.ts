@@ -19,17 +19,12 @@ function rgba(width: number, height: number, pixel: Pixel): Uint8Array {
   return data;
 }
 
-/** The pixels in bands of `bandRows` rows, each band a copy of its own as a canvas read gives. */
-function source(data: Uint8Array, width: number, height: number, bandRows: number): PixelSource {
+/** The pixels as the writer reads them, each read a copy of its own as a canvas read gives. */
+function source(data: Uint8Array, width: number, height: number): PixelSource {
   return {
     width,
     height,
-    *bands(): Generator<RgbaRows> {
-      for (let top = 0; top < height; top += bandRows) {
-        const rows = Math.min(bandRows, height - top);
-        yield { data: data.slice(top * width * 4, (top + rows) * width * 4), width, height: rows, stride: width * 4 };
-      }
-    },
+    read: (top, rows): RgbaRows => ({ data: data.slice(top * width * 4, (top + rows) * width * 4), width, height: rows, stride: width * 4 }),
   };
 }
 
@@ -53,16 +48,18 @@ const cases: { name: string; width: number; height: number; pixel: Pixel; type: 
   { name: 'grey in many alpha levels', width: 64, height: 64, pixel: (x, y) => grey(x * 4, y * 4), type: 4, chunks: [] },
   { name: 'one translucent pixel last of an opaque photo', width: 80, height: 50, pixel: (x, y) => [noise(), noise(), noise(), x === 79 && y === 49 ? 254 : 255], type: 6, chunks: [] },
   { name: 'one transparent pixel', width: 1, height: 1, pixel: () => [0, 0, 0, 0], type: 3, chunks: ['PLTE', 'tRNS'] },
+  // Over 2 MiB filtered: the deflate is chosen on stretches of rows rather than by trying both.
+  { name: 'a large photo', width: 1100, height: 700, pixel: (x, y) => [(x + noise()) & 0xff, (y + noise()) & 0xff, noise() >> 2, 255], type: 2, chunks: [] },
+  { name: 'a large striped drawing', width: 1100, height: 700, pixel: (x, y) => [(x >> 3) * 9 & 0xff, (y >> 4) * 5 & 0xff, x ^ y, 255], type: 2, chunks: [] },
   { name: 'a translucent photo', width: 120, height: 40, pixel: () => [noise(), noise(), noise(), noise()], type: 6, chunks: [] },
 ];
 
 describe('encodeSmallPng', { timeout: 60_000 }, () => {
-  // Bands of 7 rows, so that rows are filtered against the last row of the band before.
   it.each(cases)(
     '$name: colour type $type, the same pixels back',
     async ({ name, width, height, pixel, type, chunks }) => {
       const data = rgba(width, height, pixel);
-      const blob = await encodeSmallPng(source(data, width, height, 7));
+      const blob = await encodeSmallPng(source(data, width, height));
       expect(blob.type).toBe('image/png');
       const bytes = Buffer.from(await blob.arrayBuffer());
       expect(bytes[24]).toBe(8);
