@@ -74,3 +74,55 @@ describe('encodeOutput as PNG', () => {
     });
   }
 });
+
+/** Resident memory of the harness's browser, all its processes, in MiB. */
+const browserMiB = () =>
+  processesWithArgument(harness.profile).reduce((sum, pid) => {
+    try {
+      return sum + Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
+    } catch {
+      return sum; // a process that ended meanwhile
+    }
+  }, 0);
+
+describe('a 16000×16000 PNG output', () => {
+  it('is written a band of rows at a time: the browser never holds a second full copy of the pixels', async () => {
+    const side = 16000;
+    await harness.page.evaluate((side) => {
+      // Translucent throughout, so the colour type is settled in the first rows and the test stays short.
+      const canvas = (globalThis.bigSurface = new OffscreenCanvas(side, side));
+      const context = canvas.getContext('2d');
+      const fill = context.createLinearGradient(0, 0, side, side);
+      fill.addColorStop(0, 'rgba(32, 64, 128, 0.3)');
+      fill.addColorStop(1, 'rgba(224, 192, 64, 0.9)');
+      context.fillStyle = fill;
+      context.fillRect(0, 0, side, side);
+      context.getImageData(0, 0, 1, 1);
+    }, side);
+    const before = browserMiB();
+    let peak = before;
+    const sampler = setInterval(() => (peak = Math.max(peak, browserMiB())), 25);
+    let png;
+    try {
+      png = await harness.page.evaluate(async () => {
+        const { encodeOutput } = await import('/web/engine/encode.ts');
+        const { normalizeOutputSpec } = await import('/web/engine/output-spec.ts');
+        const blob = await encodeOutput(globalThis.bigSurface, normalizeOutputSpec({ format: 'image/png' }));
+        globalThis.bigSurface.width = 0;
+        const bytes = new Uint8Array(await blob.arrayBuffer());
+        let text = '';
+        for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+        return btoa(text);
+      });
+    } finally {
+      clearInterval(sampler);
+    }
+    const fullCopyMiB = (side * side * 4) / 2 ** 20;
+    assert.ok(peak - before < fullCopyMiB * 0.75, `grew by ${(peak - before).toFixed(0)} MiB; one full copy is ${fullCopyMiB.toFixed(0)} MiB`);
+    // zlib (Python's) checks the stream and its Adler-32, and counts the rows it holds.
+    const path = join(dir, 'big.png');
+    writeFileSync(path, Buffer.from(png, 'base64'));
+    const report = execFileSync('python3', [join(import.meta.dirname, 'png_stream.py'), path], { encoding: 'utf8' });
+    assert.deepEqual(JSON.parse(report), { width: side, height: side, colourType: 6, depth: 8, crcsGood: true, inflated: side * (side * 4 + 1) });
+  });
+});

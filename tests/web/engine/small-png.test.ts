@@ -49,7 +49,8 @@ const cases: { name: string; width: number; height: number; pixel: Pixel; type: 
   { name: 'one translucent pixel last of an opaque photo', width: 80, height: 50, pixel: (x, y) => [noise(), noise(), noise(), x === 79 && y === 49 ? 254 : 255], type: 6, chunks: [] },
   { name: 'one transparent pixel', width: 1, height: 1, pixel: () => [0, 0, 0, 0], type: 3, chunks: ['PLTE', 'tRNS'] },
   // Over 2 MiB filtered: the deflate is chosen on stretches of rows rather than by trying both.
-  { name: 'a large photo', width: 1100, height: 700, pixel: (x, y) => [(x + noise()) & 0xff, (y + noise()) & 0xff, noise() >> 2, 255], type: 2, chunks: [] },
+  // Wider than the rows of one read: rows are filtered against the last row of the read before.
+  { name: 'a large photo', width: 5000, height: 900, pixel: (x, y) => [(x + noise()) & 0xff, (y + noise()) & 0xff, noise() >> 2, 255], type: 2, chunks: [] },
   { name: 'a large striped drawing', width: 1100, height: 700, pixel: (x, y) => [(x >> 3) * 9 & 0xff, (y >> 4) * 5 & 0xff, x ^ y, 255], type: 2, chunks: [] },
   { name: 'a translucent photo', width: 120, height: 40, pixel: () => [noise(), noise(), noise(), noise()], type: 6, chunks: [] },
 ];
