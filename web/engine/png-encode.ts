@@ -89,6 +89,8 @@ const READ_PIXELS = 1 << 22;
 const IDAT_BYTES = 1 << 20;
 /** Filtered bytes up to which a picture is written every way, the smallest kept. */
 const EVERY_WAY_BYTES = 2 << 20;
+/** Filtered bytes up to which a picture that zlib suits is deflated both with and without filters. */
+const MATCHING_TRIAL_BYTES = 64 << 20;
 /** A larger picture is judged on this many stretches of rows spread over it, of about these bytes each. */
 const SAMPLES = 8;
 const SAMPLE_BYTES = 96 << 10;
@@ -226,7 +228,16 @@ export async function encodeSmallPng(source: PixelSource): Promise<Blob> {
       if (idat === undefined || totalBytes(written) < totalBytes(idat)) idat = written;
     }
   }
-  idat ??= await imageData(rows, await bestWayOnSamples(rows));
+  if (idat === undefined) {
+    const way = await bestWayOnSamples(rows);
+    idat = await imageData(rows, way);
+    // Where zlib's matching won, the picture is a graphic, which zlib deflates fast; the samples
+    // tell filtered from unfiltered less surely than matching from none, so both are written.
+    if (way.matching && (rows.rowBytes + 1) * source.height <= MATCHING_TRIAL_BYTES) {
+      const other = await imageData(rows, { ...way, adaptive: !way.adaptive });
+      if (totalBytes(other) < totalBytes(idat)) idat = other;
+    }
+  }
   const before: Uint8Array<ArrayBuffer>[] = [];
   if (plan.type === COLOUR_PALETTE) {
     const { plte, trns } = paletteChunks(plan.palette);
