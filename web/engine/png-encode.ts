@@ -1,9 +1,10 @@
 // The PNG writer. `encodePng` is built for speed over size (the HEIC conversion's intermediate,
 // read once by the pipeline): RGB or RGBA as told, the Average filter on every row, Huffman codes
-// alone. `encodeSmallPng` writes an output as small as the pixels allow: the colour type they
-// need, a filter chosen per row, and zlib's string matching in the engine's own deflate.
+// alone. `encodeSmallPng` writes outputs as small as their pixels allow: the colour type they
+// need, then the filters and deflate that suit the picture, photo or graphic.
 import { chunk, COLOUR_PALETTE, COLOUR_RGB, COLOUR_RGBA, pngFile, type RgbaRows } from './png-chunks';
 import { channelsOf, colourSurvey, packRow, paletteChunks, type ColourPlan } from './png-colour';
+import { engineDeflate } from './png-engine-deflate';
 import { filterRow } from './png-filter';
 import { BAND_BYTES, bandsOf, zlibStream } from './png-huffman';
 
@@ -85,8 +86,6 @@ export interface PixelSource {
 
 /** Pixels asked of the source at once. */
 const READ_PIXELS = 1 << 22;
-/** Compressed bytes per IDAT chunk. */
-const IDAT_BYTES = 1 << 20;
 /** Filtered bytes up to which a picture is written every way, the smallest kept. */
 const EVERY_WAY_BYTES = 2 << 20;
 /** Filtered bytes up to which a picture that zlib suits is deflated both with and without filters. */
@@ -140,48 +139,6 @@ function* filteredBands({ source, plan, bpp, rowBytes }: RowPlan, adaptive: bool
     }
   }
   if (staged > 0) yield band.subarray(0, staged);
-}
-
-/**
- * The engine's zlib deflate (CompressionStream, zlib's default level), fed and drained as it
- * goes so that only the compressed bytes pile up; they come back as IDAT chunks.
- */
-async function engineDeflate(bands: Iterable<Uint8Array<ArrayBuffer>>): Promise<Uint8Array<ArrayBuffer>[]> {
-  const stream = new CompressionStream('deflate');
-  const writer = stream.writable.getWriter();
-  const chunks: Uint8Array<ArrayBuffer>[] = [];
-  const drained = (async () => {
-    const reader = stream.readable.getReader();
-    let pending = new Uint8Array(IDAT_BYTES);
-    let at = 0;
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      for (let from = 0; from < value.length; ) {
-        const taken = Math.min(value.length - from, IDAT_BYTES - at);
-        pending.set(value.subarray(from, from + taken), at);
-        at += taken;
-        from += taken;
-        if (at === IDAT_BYTES) {
-          chunks.push(chunk('IDAT', pending));
-          pending = new Uint8Array(IDAT_BYTES);
-          at = 0;
-        }
-      }
-    }
-    if (at > 0 || chunks.length === 0) chunks.push(chunk('IDAT', pending.subarray(0, at)));
-  })();
-  try {
-    // Each write resolves once the engine has taken the bytes, so the band's buffer may be refilled.
-    for (const band of bands) await writer.write(band);
-    await writer.close();
-  } catch (error) {
-    writer.abort(error).catch(() => undefined);
-    drained.catch(() => undefined);
-    throw error;
-  }
-  await drained;
-  return chunks;
 }
 
 const huffmanDeflate = (bands: Iterable<Uint8Array>) => zlibStream(bands, (part) => chunk('IDAT', part));
