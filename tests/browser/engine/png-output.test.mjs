@@ -3,12 +3,13 @@
 // a 16000×16000 picture written without a second full copy of its pixels in memory.
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { after, before, describe, it } from 'node:test';
 import { openHarness } from '../harness.mjs';
 import { processesWithArgument } from '../../../bench/batch/pages.mjs';
+import { memorySamplerThread, residentKiB, withDescendants } from '../../../bench/process-memory.mjs';
 
 let harness;
 const dir = mkdtempSync(join(tmpdir(), 'velmora-png-output-'));
@@ -75,16 +76,6 @@ describe('encodeOutput as PNG', () => {
   }
 });
 
-/** Resident memory of the harness's browser, all its processes, in MiB. */
-const browserMiB = () =>
-  processesWithArgument(harness.profile).reduce((sum, pid) => {
-    try {
-      return sum + Number(/VmRSS:\s+(\d+)/.exec(readFileSync(`/proc/${pid}/status`, 'utf8'))[1]) / 1024;
-    } catch {
-      return sum; // a process that ended meanwhile
-    }
-  }, 0);
-
 describe('a 16000×16000 PNG output', () => {
   it('is written a band of rows at a time: the browser never holds a second full copy of the pixels', async () => {
     const side = 16000;
@@ -99,10 +90,12 @@ describe('a 16000×16000 PNG output', () => {
       context.fillRect(0, 0, side, side);
       context.getImageData(0, 0, 1, 1);
     }, side);
-    const before = browserMiB();
-    let peak = before;
-    const sampler = setInterval(() => (peak = Math.max(peak, browserMiB())), 25);
+    // The harness's browser, all its processes: resident memory before, and its peak while the PNG is written.
+    const roots = processesWithArgument(harness.profile);
+    const beforeKiB = withDescendants(roots).reduce((sum, pid) => sum + residentKiB(pid), 0);
+    const sampler = memorySamplerThread(roots, 25);
     let png;
+    let peakKiB;
     try {
       png = await harness.page.evaluate(async () => {
         const { encodeOutput } = await import('/web/engine/encode.ts');
@@ -115,10 +108,11 @@ describe('a 16000×16000 PNG output', () => {
         return btoa(text);
       });
     } finally {
-      clearInterval(sampler);
+      peakKiB = await sampler.stop();
     }
+    const grownMiB = (peakKiB - beforeKiB) / 1024;
     const fullCopyMiB = (side * side * 4) / 2 ** 20;
-    assert.ok(peak - before < fullCopyMiB * 0.75, `grew by ${(peak - before).toFixed(0)} MiB; one full copy is ${fullCopyMiB.toFixed(0)} MiB`);
+    assert.ok(grownMiB < fullCopyMiB * 0.75, `grew by ${grownMiB.toFixed(0)} MiB; one full copy is ${fullCopyMiB.toFixed(0)} MiB`);
     // zlib (Python's) checks the stream and its Adler-32, and counts the rows it holds.
     const path = join(dir, 'big.png');
     writeFileSync(path, Buffer.from(png, 'base64'));
