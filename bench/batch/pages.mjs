@@ -133,7 +133,7 @@ export async function openChromium({ distDir } = {}) {
  */
 export async function heicSteps(page, runs = 3) {
   // The converter's writer is bundled into its module; the same source, loaded as a script here.
-  await page.addScriptTag({ content: await bundledScript('web/pipeline/png-encode.ts', 'velmoraPng') });
+  await page.addScriptTag({ content: await bundledScript('web/engine/png-encode.ts', 'velmoraPng') });
   return page.evaluate(async (runs) => {
     const file = document.getElementById('bench-heic').files[0];
     const { heicToPng } = await import('./assets/heic-converter.js');

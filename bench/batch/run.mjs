@@ -5,7 +5,8 @@
 //
 //   node bench/batch/run.mjs [--rounds N] [--heic-rounds N] [--only webp,jpeg,heic] [--steps]
 //                            [--program build/native/velmora] [--dist dist]   (another build to compare)
-// --steps adds the median time of each pipeline step per file inside the program's workers.
+// --steps adds the median time of each pipeline step per file inside the program's workers, and
+// the same for full-size PNG, written by the program and by the engine's canvas encoder.
 import { execFileSync, spawnSync } from 'node:child_process';
 import { mkdirSync, rmSync } from 'node:fs';
 import { cpus, loadavg } from 'node:os';
@@ -120,7 +121,9 @@ try {
     }
   };
   if (args.steps) {
-    const outputs = formats.filter((f) => !f.heic).map((f) => ({ format: f.mime, quality: QUALITY / 100, maxEdge: EDGE }));
+    // PNG at full size, the program's writer beside the engine's canvas encoder that it replaced.
+    const png = [{ format: 'image/png' }, { format: 'image/png', canvasEncoder: true }];
+    const outputs = [...formats.filter((f) => !f.heic).map((f) => ({ format: f.mime, quality: QUALITY / 100, maxEdge: EDGE })), ...png];
     pipeline = await extra('pipeline steps', () => pipelineSteps(program.page, photos, outputs, PARALLEL));
   }
   if (heics.length > 0) steps = await extra('HEIC steps', () => heicSteps(program.page));

@@ -4,7 +4,8 @@ import { declaredSize } from '../../web/engine/declared-size';
 import { decodeImage } from '../../web/engine/decode';
 import { encodeOutput } from '../../web/engine/encode';
 import { normalizeOutputSpec } from '../../web/engine/output-spec';
-import { runRecordedDraws } from '../../web/engine/surface';
+import { encodeSurface, runRecordedDraws } from '../../web/engine/surface';
+import { applyTransform } from '../../web/engine/transform';
 import { resizeStage } from '../../web/pipeline/resize-stage';
 
 const now = () => performance.now();
@@ -20,11 +21,14 @@ self.onmessage = async (event) => {
   mark('decode');
   // As the pipeline does without a turn or flip: the resize draws from the decoded frame itself,
   // run here at once so that its drawing is timed as the resize, not as part of the encode.
-  const resized = resizeStage(bitmap, spec);
+  // At full size the pipeline copies the frame onto a surface of its own, as here.
+  const scaled = resizeStage(bitmap, spec);
+  const resized = scaled === bitmap ? applyTransform(bitmap, undefined) : scaled;
   runRecordedDraws(resized);
   bitmap.close();
   mark('resize');
-  const blob = await encodeOutput(resized, spec, { flattenInPlace: true });
+  // `canvasEncoder`: the engine's own PNG encoder, which PNG outputs used before, for a figure beside.
+  const blob = output.canvasEncoder === true ? await encodeSurface(resized, 'image/png', 1) : await encodeOutput(resized, spec, { flattenInPlace: true });
   mark('encode');
   self.postMessage({ id, marks, bytes: blob.size, blob });
 };

@@ -75,6 +75,7 @@ export function printSteps(rows, count, parallel) {
   console.log(`  | output | ${STEPS.join(' | ')} | one file | all ${count}, wall ms |`);
   console.log(`  |---|${[...STEPS, 'file', 'wall'].map(() => '---').join('|')}|`);
   for (const { output, per, wall } of rows) {
-    console.log(`  | ${output.format} | ${[...STEPS, 'file'].map((step) => per[step].toFixed(0)).join(' | ')} | ${wall.toFixed(0)} |`);
+    const label = `${output.format}${output.maxEdge === undefined ? ', full size' : ''}${output.canvasEncoder ? ', canvas encoder' : ''}`;
+    console.log(`  | ${label} | ${[...STEPS, 'file'].map((step) => per[step].toFixed(0)).join(' | ')} | ${wall.toFixed(0)} |`);
   }
 }

@@ -12,26 +12,39 @@ namespace velmora::platform {
 
 namespace {
 
-// A read-only device over bytes it owns, so a large answer is served without a copy. It tells
-// the engine no length: told one, the engine builds the page's Blob in its memory when the
-// length seems to fit and refuses the whole read (net::ERR_FAILED) when its memory for Blobs is
-// a little short, as while it writes older Blobs to disk; without one it takes the bytes in
-// small blocks and puts them on disk when memory is short, so a readable file always arrives.
+// Up to this length an answer declares it, and is read through the device's own buffer. The
+// engine keeps a Blob of undeclared length in blocks of 512 KiB, the last one whole however little
+// of it is used, so every small file cost half a megabyte; told a length of at most one block it
+// takes exactly the bytes, and when its memory for Blobs lacks a block it writes them to disk
+// instead of refusing the read. (Read unbuffered, a declared answer was measured to cost the same
+// half megabyte.)
+constexpr std::size_t largestDeclaredLength = std::size_t{256} << 10;
+
+// A read-only device over bytes it owns, so a large answer is served without a copy. A larger
+// answer tells the engine no length: told one of more than a block, the engine builds the page's
+// Blob in its memory when the length seems to fit and refuses the whole read (net::ERR_FAILED)
+// when its memory for Blobs is a little short, as while it writes older Blobs to disk; without
+// one it takes the bytes in blocks and puts them on disk when memory is short, so a readable
+// file always arrives.
 class BytesDevice final : public QIODevice {
  public:
-  BytesDevice(Bytes bytes, QObject* parent) : QIODevice(parent), bytes_(std::move(bytes)) {
-    open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+  BytesDevice(Bytes bytes, QObject* parent)
+      : QIODevice(parent), bytes_(std::move(bytes)), declared_(bytes_.size() <= largestDeclaredLength) {
+    open(declared_ ? QIODevice::ReadOnly : QIODevice::ReadOnly | QIODevice::Unbuffered);
   }
-  bool isSequential() const override { return true; }
-  qint64 size() const override { return 0; }
+  bool isSequential() const override { return !declared_; }
+  qint64 size() const override { return declared_ ? static_cast<qint64>(bytes_.size()) : 0; }
   qint64 bytesAvailable() const override {
+    if (declared_) return QIODevice::bytesAvailable();
     return static_cast<qint64>(bytes_.size() - read_) + QIODevice::bytesAvailable();
   }
 
  protected:
   qint64 readData(char* data, qint64 maxSize) override {
-    // The engine takes the end of a stream, not a read of nothing, as the end of the answer.
-    if (read_ == bytes_.size()) return -1;
+    // A device of known length may be sought, so it reads from its position.
+    if (declared_) read_ = std::min(static_cast<std::size_t>(pos()), bytes_.size());
+    // Without a length the engine takes the end of a stream, not a read of nothing, as the end.
+    if (read_ == bytes_.size()) return declared_ ? 0 : -1;
     const std::size_t count = std::min(static_cast<std::size_t>(maxSize), bytes_.size() - read_);
     std::memcpy(data, bytes_.data() + read_, count);
     read_ += count;
@@ -41,6 +54,7 @@ class BytesDevice final : public QIODevice {
 
  private:
   Bytes bytes_;
+  bool declared_;
   std::size_t read_ = 0;
 };
 

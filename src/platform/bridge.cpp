@@ -26,13 +26,18 @@ std::string base64(const Bytes& bytes) {
       .toStdString();
 }
 
-// Bytes for the app's own page wait for its XMLHttpRequest to the app's scheme; another origin
-// (the development server) gets them as base64 text.
+// Up to this size bytes go in the answer itself: a read over the app's scheme costs the engine a
+// request of several milliseconds, many times what the message costs, for every small file.
+constexpr std::size_t largestInlineBytes = std::size_t{64} << 10;
+
+// Bytes for the app's own page wait for its XMLHttpRequest to the app's scheme, but for a few; another
+// origin (the development server) gets them all as base64 text.
 json replyJson(std::int64_t id, CommandResponse& response, ByteTransfers* transfers) {
   if (const auto* error = std::get_if<CommandError>(&response))
     return {{"id", id}, {"error", error->message}};
   if (auto* bytes = std::get_if<Bytes>(&response)) {
-    if (transfers == nullptr) return {{"id", id}, {"bytes", base64(*bytes)}};
+    if (transfers == nullptr || bytes->size() <= largestInlineBytes)
+      return {{"id", id}, {"bytes", base64(*bytes)}};
     const std::size_t size = bytes->size();
     std::variant<std::string, TransferRefusal> token = transfers->put(std::move(*bytes));
     if (const auto* refusal = std::get_if<TransferRefusal>(&token))
@@ -57,7 +62,12 @@ constexpr const char* pageSide = R"JS(
     downloadListeners.add(listener);
     return () => downloadListeners.delete(listener);
   };
-  const fromBase64 = (text) => Uint8Array.from(atob(text), (c) => c.charCodeAt(0));
+  const fromBase64 = (text) => {
+    const binary = atob(text);
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; i++) bytes[i] = binary.charCodeAt(i);
+    return bytes;
+  };
   // Large bodies go in parts of this size, each acknowledged by the shell.
   const partSize = 8 << 20;
   const fetchTransfer = (token) =>

@@ -48,9 +48,9 @@ describe('the native commands from the real page', () => {
     assert.deepEqual(
       listing.value.sort((a, b) => a.name.localeCompare(b.name)),
       [
-        { name: 'link', isDirectory: false, isFile: false, isSymlink: true },
-        { name: 'photo.png', isDirectory: false, isFile: true, isSymlink: false },
-        { name: 'sub', isDirectory: true, isFile: false, isSymlink: false },
+        { name: 'link', path: join(tree, 'link'), isDirectory: false, isFile: false, isSymlink: true },
+        { name: 'photo.png', path: join(tree, 'photo.png'), isDirectory: false, isFile: true, isSymlink: false },
+        { name: 'sub', path: join(tree, 'sub'), isDirectory: true, isFile: false, isSymlink: false },
       ],
     );
     const joined = await call('plugin:path|join', { args: { paths: [tree, 'photo.png'] } });
@@ -86,7 +86,7 @@ describe('the native commands from the real page', () => {
       ['plugin:fs|write_file', { bytes: [1], headers: { path: `${encodeURIComponent(tree)}/%FF.png` } }, 'path is not a valid UTF-8'],
       ['plugin:fs|write_file', { args: { data: [1] }, headers: path(join(tree, 'x.png')) }, 'unexpected invoke body'],
       ['plugin:fs|write_file', { bytes: [1], headers: path(join(tree, 'nowhere', 'x.png')) },
-        `failed to open file at path: ${join(tree, 'nowhere', 'x.png')} with error: No such file or directory`],
+        `failed to open file at path: ${join(tree, 'nowhere', 'x.png')} with error: No such file or directory (ENOENT)`],
       ['plugin:opener|open_url', { args: { url: 'file:///etc/passwd' } }, 'Not allowed to open url file:///etc/passwd'],
     ];
     for (const [command, request, error] of cases) {

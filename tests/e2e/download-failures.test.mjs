@@ -81,7 +81,7 @@ describe('a download the disk cannot take', { timeout: 180_000 }, () => {
     try {
       await clickOn(app.page, '.results li.file-item:nth-child(2) button', '下载');
       const lines = await failureLines(3);
-      assert.equal(lines[2], '⚠ IMG_0002.png 下载失败:下载文件夹只读或没有写入权限');
+      assert.equal(lines[2], '⚠ IMG_0002.png 下载失败:只读或没有权限');
       assert.deepEqual(readdirSync(downloads), []);
     } finally {
       unmount();
@@ -91,6 +91,6 @@ describe('a download the disk cannot take', { timeout: 180_000 }, () => {
   it('shows the lines in the interface’s language', async () => {
     await clickOn(app.page, 'button', 'EN');
     const lines = await failureLines(3);
-    assert.equal(lines[2], '⚠ Download of IMG_0002.png failed: the Downloads folder is read-only or not writable');
+    assert.equal(lines[2], '⚠ Download of IMG_0002.png failed: read-only or no permission');
   });
 });

@@ -33,9 +33,14 @@ async function startAction(action, results = []) {
       window.actionDone =
         action === 'save'
           ? actions.saveAllResults(blobs).then((outcome) => ({ outcome, files: [] }))
-          : actions.importFolderFiles().then(async (added) => ({
+          : actions.importFolderFiles().then(async (outcome) => ({
+              outcome: outcome.kind === 'imported' ? { kind: outcome.kind, skipped: outcome.images.skipped } : outcome,
               files: await Promise.all(
-                added.map(async (f) => ({ name: f.name, type: f.type, bytes: Array.from(new Uint8Array(await f.arrayBuffer())) })),
+                (outcome.kind === 'imported' ? outcome.images.files : []).map(async (f) => ({
+                  name: f.name,
+                  type: f.type,
+                  bytes: Array.from(new Uint8Array(await f.arrayBuffer())),
+                })),
               ),
             }));
     },
@@ -44,15 +49,20 @@ async function startAction(action, results = []) {
   return { finish: () => app.page.evaluate(() => window.actionDone) };
 }
 
-/** The image files of a walk that lists folders in the system's own order, by Python. */
+/**
+ * The image files of a walk in a file manager's order, by Python: hidden entries left out, each
+ * folder by name without case, runs of digits by value, subfolders where they stand.
+ */
 function pythonWalk(root) {
   const script = `
-import json, os, sys
+import json, os, re, sys
+def shown(entry):
+    return [int(part) if part.isdigit() else part for part in re.split(r'([0-9]+)', entry.name.lower())]
 def walk(folder, found):
-    for entry in os.scandir(folder):
+    for entry in sorted((e for e in os.scandir(folder) if not e.name.startswith('.')), key=shown):
         if entry.is_dir(follow_symlinks=False):
             walk(entry.path, found)
-        elif entry.name.rfind('.') > 0 and entry.name[entry.name.rfind('.'):].lower() in ('.png', '.jpg', '.jpeg', '.webp', '.bmp', '.gif'):
+        elif entry.name.rfind('.') > 0 and entry.name[entry.name.rfind('.'):].lower() in ('.png', '.jpg', '.jpeg', '.webp', '.bmp', '.gif', '.apng', '.heic', '.heif'):
             found.append(os.path.relpath(entry.path, sys.argv[1]))
     return found
 print(json.dumps(walk(sys.argv[1], [])))
@@ -61,7 +71,7 @@ print(json.dumps(walk(sys.argv[1], [])))
 }
 
 describe('folder import and save in the real program', { timeout: 120000 }, () => {
-  it('imports the images of a folder tree depth first, links not followed', async () => {
+  it('imports the images of a folder tree depth first in name order, hidden items and links passed over', async () => {
     const root = join(home.home, 'photos');
     const files = {
       'A.JPG': 'jpeg upper',
@@ -69,6 +79,9 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
       'c.heic': 'heic',
       'd.txt': 'text',
       '.gif': 'dot only',
+      '._A.JPG': 'AppleDouble',
+      'IMG_10.png': 'ten',
+      'IMG_9.png': 'nine',
       noext: 'none',
       'photo.tar.webp': 'webp',
       'sub/x.bmp': 'bmp',
@@ -86,11 +99,13 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
 
     const run = await startAction('import');
     await answerFolderDialog('选择图片文件夹', root);
-    const { files: imported } = await run.finish();
+    const { files: imported, outcome } = await run.finish();
+    assert.deepEqual(outcome, { kind: 'imported', skipped: null });
 
     const expected = pythonWalk(root);
-    assert.equal(expected.length, 6);
-    const typeOf = { '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.png': 'image/png', '.webp': 'image/webp', '.bmp': 'image/bmp' };
+    assert.equal(expected.length, 9);
+    assert.deepEqual(expected.slice(3, 5), ['IMG_9.png', 'IMG_10.png']);
+    const typeOf = { '.jpg': 'image/jpeg', '.jpeg': 'image/jpeg', '.png': 'image/png', '.webp': 'image/webp', '.bmp': 'image/bmp', '.heic': 'image/heic' };
     assert.deepEqual(
       imported.map((f) => [f.name, f.type, Buffer.from(f.bytes).toString()]),
       expected.map((path) => {
@@ -121,7 +136,7 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
     assert.deepEqual((await run.finish()).files, []);
   });
 
-  it('saves every result into the chosen folder, replacing a file of the same name, never the icons', async () => {
+  it('saves every result into the chosen folder beside a file of the same name, never the icons', async () => {
     const folder = mkdtempSync(join(home.home, 'saved results '));
     writeFileSync(join(folder, 'b.png'), 'an older, longer file');
     const run = await startAction('save', [
@@ -129,10 +144,11 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
       { name: 'b.png', bytes: [4, 5] },
     ]);
     await answerFolderDialog('选择保存位置', folder);
-    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', folder });
-    assert.deepEqual(readdirSync(folder).sort(), ['a.webp', 'b.png']);
+    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', summary: { folder, total: 2, saved: 2, renamed: 1, unsaved: [] } });
+    assert.deepEqual(readdirSync(folder).sort(), ['a.webp', 'b (1).png', 'b.png']);
     assert.deepEqual([...readFileSync(join(folder, 'a.webp'))], [1, 2, 3]);
-    assert.deepEqual([...readFileSync(join(folder, 'b.png'))], [4, 5]);
+    assert.deepEqual([...readFileSync(join(folder, 'b (1).png'))], [4, 5]);
+    assert.equal(readFileSync(join(folder, 'b.png'), 'utf8'), 'an older, longer file');
   });
 
   it('saves into a folder chosen through a link, answered as the folder itself', async () => {
@@ -141,11 +157,11 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
     symlinkSync(real, linked);
     const run = await startAction('save', [{ name: 'a.png', bytes: [7] }]);
     await answerFolderDialog('选择保存位置', linked);
-    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', folder: real });
+    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', summary: { folder: real, total: 1, saved: 1, renamed: 0, unsaved: [] } });
     assert.deepEqual([...readFileSync(join(real, 'a.png'))], [7]);
   });
 
-  it('ends a save at a failing write and keeps the files written before it', async () => {
+  it('goes on past an output it cannot write, naming it and why', async () => {
     const folder = mkdtempSync(join(home.home, 'partial-'));
     const run = await startAction('save', [
       { name: 'first.png', bytes: [1] },
@@ -153,7 +169,8 @@ describe('folder import and save in the real program', { timeout: 120000 }, () =
       { name: 'third.png', bytes: [3] },
     ]);
     await answerFolderDialog('选择保存位置', folder);
-    assert.deepEqual((await run.finish()).outcome, { kind: 'failed', message: 'not a file name: no-such-folder/second.png' });
-    assert.deepEqual(readdirSync(folder), ['first.png']);
+    const unsaved = [{ name: 'no-such-folder/second.png', reason: 'nameRefused', message: 'not a file name: no-such-folder/second.png' }];
+    assert.deepEqual((await run.finish()).outcome, { kind: 'saved', summary: { folder, total: 3, saved: 2, renamed: 0, unsaved } });
+    assert.deepEqual(readdirSync(folder).sort(), ['first.png', 'third.png']);
   });
 });

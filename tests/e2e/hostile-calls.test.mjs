@@ -85,7 +85,7 @@ describe('hostile calls from the page', { timeout: 120000 }, () => {
     symlinkSync(elsewhere, chosen);
     assert.deepEqual(await call('plugin:fs|write_file', { bytes: [2], headers: { path } }), {
       ok: false,
-      error: `failed to open file at path: ${join(chosen, 'a.png')} with error: Too many levels of symbolic links`,
+      error: `failed to open file at path: ${join(chosen, 'a.png')} with error: Too many levels of symbolic links (ELOOP)`,
     });
     assert.deepEqual(readdirSync(elsewhere), []);
     assert.deepEqual([...readFileSync(join(home.home, 'moved', 'a.png'))], [1]);

@@ -126,16 +126,19 @@ describe('body parts sent straight over the channel', { timeout: 240000 }, () =>
   it('gives a reloaded page none of the parts or answers of the page before it', async () => {
     const target = join(home.home, 'reload.bin');
     writeFileSync(target, 'OLD!');
+    // Large enough to be answered by a transfer rather than in the answer itself.
+    const unread = join(home.home, 'unread.bin');
+    writeFileSync(unread, Buffer.alloc(MiB, 7));
     // Call ids start again after a reload: parts left under one must not join the new call.
     await app.page.evaluate(
       ({ key, call }) => {
         window.raw.bridge.appendBody(key, 5, 6, 'YWJjZA==');
         window.raw.bridge.invoke(call);
       },
-      { key, call: JSON.stringify({ id: 6, key, command: 'plugin:fs|read_file', args: { path: target } }) },
+      { key, call: JSON.stringify({ id: 6, key, command: 'plugin:fs|read_file', args: { path: unread } }) },
     );
     const answer = await answerTo(app.page, 6);
-    assert.equal(answer?.size, 4, JSON.stringify(answer));
+    assert.equal(answer?.size, MiB, JSON.stringify(answer));
     await app.page.reload();
     await openRawChannel(app.page);
     await app.page.evaluate((call) => window.raw.bridge.invoke(call), writeCall(key, 5, target, { body: 'ZWY=', total: 6 }));

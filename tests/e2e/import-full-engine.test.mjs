@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
-import { appendFileSync, copyFileSync, mkdirSync, statSync } from 'node:fs';
+import { appendFileSync, copyFileSync, mkdirSync, statSync, writeFileSync } from 'node:fs';
 import { join } from 'node:path';
 import { freshHome, launch } from './shell.mjs';
 import { answerFolderDialog } from './native.mjs';
@@ -63,8 +63,15 @@ test('reads while the engine writes the page a full memory of Blobs to disk all 
     const paths = photoTree(root, 24);
     assert.ok(statSync(paths[0]).size > 2 << 20, 'each photo is larger than the room the engine has left');
 
-    // Twelve at once: the first starts the writing, the others come while the engine's memory is short.
-    const first = paths.slice(0, 12);
+    // Small files are answered with their length declared: they come among the large ones.
+    const smalls = Array.from({ length: 24 }, (_, i) => {
+      const path = join(home.home, `small-${i}.png`);
+      writeFileSync(path, Buffer.alloc(20000 + i * 9000, i + 1));
+      return path;
+    });
+    // Twelve at once, each beside two small ones: the first starts the writing, the others come
+    // while the engine's memory is short.
+    const first = paths.slice(0, 12).flatMap((path, i) => [path, smalls[2 * i], smalls[2 * i + 1]]);
     const arrived = await page.evaluate(
       (paths) =>
         Promise.all(

@@ -284,7 +284,7 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
     assert.deepEqual({ width: info.width, height: info.height }, { width: common, height });
   });
 
-  it('save all: every result lands in the chosen folder with the bytes of its download, twice over', async () => {
+  it('save all: every result lands in the chosen folder with the bytes of its download; saved again, beside the first', async () => {
     await click(app.page, '[data-pane="canvas"] .pane-head button.icon');
     await runAndWatch();
     const { dir } = await downloadZip('for-save');
@@ -296,10 +296,13 @@ describe('a user\'s journey through the real program', { timeout: 600000 }, () =
       // The button reads "保存中…" from the click until the last file is written.
       await until(app.page, () => [...document.querySelectorAll('.pane-foot button')].some((b) => b.textContent.startsWith('💾')));
       await until(app.page, () => document.querySelector('.pane-foot .progress-current') !== null);
-      assert.equal(await text('.pane-foot .progress-current'), `已保存到 ${target}`);
-      const saved = readdirSync(target).sort();
-      assert.deepEqual(saved, readdirSync(dir).sort());
-      for (const name of saved) assert.ok(readFileSync(join(target, name)).equals(readFileSync(join(dir, name))), name);
+      const downloaded = readdirSync(dir).sort();
+      const again = ` (${round})`;
+      const names = downloaded.map((name) => (round === 0 ? name : name.replace(/(\.[^.]+)$/, `${again}$1`)));
+      const renamed = round === 0 ? '' : `,${downloaded.length} 个因文件夹里已有同名文件而另取了名字`;
+      assert.equal(await text('.pane-foot .progress-current'), `已保存到 ${target}${renamed}`);
+      for (const [i, name] of names.entries()) assert.ok(readFileSync(join(target, name)).equals(readFileSync(join(dir, downloaded[i]))), name);
+      assert.equal(readdirSync(target).length, downloaded.length * (round + 1));
     }
   });
 

@@ -46,7 +46,8 @@ export async function importAndSave(app, root, bytes, { keep = false } = {}) {
   await app.page.addScriptTag({ content: await bundleForPage('web/bridge/native-handlers.ts', 'nativeHandlers') });
 
   await app.page.evaluate(() => {
-    window.importDone = window.nativeHandlers.importFolderFiles().then((files) => {
+    window.importDone = window.nativeHandlers.importFolderFiles().then((outcome) => {
+      const files = outcome.kind === 'imported' ? outcome.images.files : [];
       window.imported = files;
       return files.map((f) => [f.name, f.size, f.type]);
     });

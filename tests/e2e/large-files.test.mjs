@@ -22,7 +22,7 @@ describe('a large file in the real program', { timeout: 300000 }, () => {
   it('is imported and saved again byte for byte', async () => {
     const run = await importAndSave(app, home.home, BYTES);
     assert.deepEqual(run.imported, [['big.png', BYTES, 'image/png']]);
-    assert.deepEqual(run.outcome, { kind: 'saved', folder: run.target });
+    assert.deepEqual(run.outcome, { kind: 'saved', summary: { folder: run.target, total: 1, saved: 1, renamed: 0, unsaved: [] } });
     assert.equal(run.savedDigest, run.digest);
   });
 });

@@ -10,7 +10,8 @@ function crc32(bytes) {
   return ~crc >>> 0;
 }
 
-function chunk(type, data) {
+/** One chunk: its length, type, data and CRC. */
+export function pngChunk(type, data) {
   const body = Buffer.concat([Buffer.from(type, 'latin1'), data]);
   const out = Buffer.alloc(body.length + 8);
   out.writeUInt32BE(data.length, 0);
@@ -30,8 +31,8 @@ export function pngBytes({ width, height, colourType, rows, complete = true }) {
   header.set([8, colourType, 0, 0, 0], 8);
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk('IHDR', header),
-    chunk('IDAT', deflateSync(rows, { level: 9 })),
-    ...(complete ? [chunk('IEND', Buffer.alloc(0))] : []),
+    pngChunk('IHDR', header),
+    pngChunk('IDAT', deflateSync(rows, { level: 9 })),
+    ...(complete ? [pngChunk('IEND', Buffer.alloc(0))] : []),
   ]);
 }

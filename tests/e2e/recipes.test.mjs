@@ -1,5 +1,5 @@
 // Recipes in the real program: one with an image watermark survives a restart, and a full
-// local storage refuses a save without losing the recipes stored before.
+// local storage refuses a save without losing the recipes stored before, and the panel says so.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
@@ -26,6 +26,17 @@ const openTab = (page, text) => clickOn(page, '.tabs button', text);
 const isActive = (page, text) => page.evaluate((text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text)?.classList.contains('active'), text);
 const textsOf = (page, selector) => page.evaluate((selector) => [...document.querySelectorAll(selector)].map((e) => e.textContent), selector);
 const nameField = (page) => page.evaluate(() => document.getElementById('recipe-name').value);
+const alertLines = (page) => textsOf(page, 'fieldset.recipes [role="alert"] p');
+const storageFull = (name) => `⚠ 配方「${name}」未保存:本地存储已满。换一张更小的水印图片,或删除不用的配方,可腾出空间。`;
+
+/** A logo of noise in the home's images, which does not compress: about width × height × 3 bytes. */
+function noiseLogo(home, width, height) {
+  const dir = join(home.home, 'images');
+  mkdirSync(dir, { recursive: true });
+  const path = join(dir, 'noise.png');
+  execFileSync('convert', ['-seed', '3', '-size', `${width}x${height}`, 'xc:', '+noise', 'Random', '-alpha', 'off', '-depth', '8', path]);
+  return { path, size: readFileSync(path).length };
+}
 
 /** Types into the recipe name field as a person would: click, select all, type. */
 async function typeName(page, name) {
@@ -154,12 +165,7 @@ async function saveAs(page, name) {
 
 test('recipes with 200 KB logos fill local storage: a refused save keeps every recipe stored before', { timeout: 600_000 }, async () => {
   const home = freshHome();
-  const dir = join(home.home, 'images');
-  mkdirSync(dir, { recursive: true });
-  const logo = join(dir, 'noise.png');
-  // Noise does not compress: a PNG of about 200 KB.
-  execFileSync('convert', ['-seed', '3', '-size', '256x264', 'xc:', '+noise', 'Random', '-alpha', 'off', '-depth', '8', logo]);
-  const logoSize = readFileSync(logo).length;
+  const { path: logo, size: logoSize } = noiseLogo(home, 256, 264);
   try {
     const first = await launch(home);
     let saved = 0;
@@ -178,7 +184,8 @@ test('recipes with 200 KB logos fill local storage: a refused save keeps every r
         if (!ok) {
           assert.equal(await page.evaluate(() => localStorage.getItem('quorvane:recipes')), storedBefore, 'a refused save stores nothing');
           assert.equal(await nameField(page), `配方 ${i}`, 'the name field keeps the name');
-        }
+          assert.deepEqual(await alertLines(page), [storageFull(`配方 ${i}`)]);
+        } else assert.deepEqual(await alertLines(page), []);
       }
       saved = outcomes.indexOf(false);
       assert.ok(saved > 0, 'some recipes fit');
@@ -197,6 +204,33 @@ test('recipes with 200 KB logos fill local storage: a refused save keeps every r
       assert.equal(await second.page.evaluate(() => localStorage.getItem('quorvane:recipes')), storedBefore);
     } finally {
       assert.equal((await second.close()).code, 0);
+    }
+  } finally {
+    home.remove();
+  }
+});
+
+test('a third recipe with a 1.6 MB logo is refused with a line that says why; the first two stay', { timeout: 300_000 }, async () => {
+  const home = freshHome();
+  const { path: logo, size: logoSize } = noiseLogo(home, 730, 730);
+  assert.ok(logoSize > 1_550_000 && logoSize < 1_700_000, `a logo of ${logoSize} bytes`);
+  try {
+    const app = await launch(home);
+    try {
+      const page = app.page;
+      await openTab(page, '平铺水印');
+      await clickButton(page, '图片 logo');
+      await page.setInputFiles('#wm-logo', logo);
+      await openTab(page, '配方');
+      assert.deepEqual([await saveAs(page, 'R1'), await saveAs(page, 'R2')], [true, true]);
+      const storedBefore = await page.evaluate(() => localStorage.getItem('quorvane:recipes'));
+      assert.equal(await saveAs(page, 'R3'), false);
+      assert.deepEqual(await alertLines(page), [storageFull('R3')]);
+      assert.deepEqual(await textsOf(page, '.recipe-list .file-name'), ['R1', 'R2']);
+      assert.equal(await page.evaluate(() => localStorage.getItem('quorvane:recipes')), storedBefore, 'a refused save stores nothing');
+      await page.screenshot({ path: join(repoRoot, 'build', 'screenshots', 'recipes-refused-program.png') });
+    } finally {
+      assert.equal((await app.close()).code, 0);
     }
   } finally {
     home.remove();

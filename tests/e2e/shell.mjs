@@ -30,10 +30,14 @@ async function freePort() {
   });
 }
 
-/** Starts `program`; resolves once it runs. `exited` resolves with { code, signal, stderr }. */
-export async function start({ program = executable, home, env = {} } = {}) {
+/**
+ * Starts `program`, as the user `user` ({ uid, gid }) when given; resolves once it runs. `exited`
+ * resolves with { code, signal, stderr }.
+ */
+export async function start({ program = executable, home, env = {}, user } = {}) {
   const port = await freePort();
   const child = spawn(program, [], {
+    ...user,
     env: {
       PATH: process.env.PATH,
       DISPLAY: process.env.DISPLAY,

@@ -2,7 +2,10 @@
 import { invoke } from './native-invoke';
 
 export interface NativeDirEntry {
+  /** As shown: a byte of the name that is not UTF-8 reads as U+FFFD. */
   name: string;
+  /** The folder joined with the name, in the form the file commands take back. */
+  path: string;
   isDirectory: boolean;
   isFile: boolean;
   isSymlink: boolean;
@@ -30,7 +33,12 @@ export async function readFile(path: string): Promise<Blob> {
   throw new Error('unexpected read_file answer');
 }
 
-/** Creates the file or replaces its whole content. */
-export async function writeFile(path: string, bytes: Blob): Promise<void> {
-  await invoke('plugin:fs|write_file', bytes, { headers: { path: encodeURIComponent(path) } });
+/**
+ * Creates the file, or fails with "File exists (EEXIST)" when any entry already has its name. The
+ * part files a killed save left are removed only when `clearLeftovers`: by a save's first write,
+ * as the shell lists the whole folder for them.
+ */
+export async function writeNewFile(path: string, bytes: Blob, clearLeftovers: boolean): Promise<void> {
+  const options = clearLeftovers ? '{"createNew":true}' : '{"createNew":true,"clearLeftovers":false}';
+  await invoke('plugin:fs|write_file', bytes, { headers: { path: encodeURIComponent(path), options } });
 }

@@ -181,6 +181,10 @@ export const enStrings: Readonly<Record<TextKey, string>> = {
   'recipes.save': 'Save current settings',
   'recipes.load': 'Load',
   'recipes.hint': 'Recipes are stored in this browser and contain no images; nothing is uploaded.',
+  'recipes.notSaved': 'Recipe "{name}" was not saved: {reason}',
+  'recipes.notDeleted': 'Recipe "{name}" was not deleted: {reason}',
+  'recipes.storageFull': 'local storage is full. A smaller watermark logo, or deleting recipes you no longer use, makes room.',
+  'recipes.storageRefused': 'local storage refused the write.',
 
   'results.title': 'Results ({ok} ok{fail})',
   'results.failPart': ', {n} failed',
@@ -195,10 +199,7 @@ export const enStrings: Readonly<Record<TextKey, string>> = {
   'results.moreErrors': '…{n} failures in total',
 
   'download.failed': 'Download of {name} failed: {reason}',
-  'download.noSpace': 'the disk is full',
-  'download.denied': 'the Downloads folder is read-only or not writable',
   'download.tooLarge': 'the file is larger than that disk allows',
-  'download.nameTooLong': 'the file name is too long',
   'download.unwritten': 'the file could not be written',
 
   'error.heic': 'HEIC decoding failed — please use JPG/PNG instead',
@@ -207,8 +208,20 @@ export const enStrings: Readonly<Record<TextKey, string>> = {
 
   'native.importFolder': '📁 Import folder (with subfolders)',
   'native.importing': 'Importing…',
+  'native.importSkipped': 'Skipped {n} unreadable item(s), the first: {name}',
+  'native.importUnlisted': 'Could not list the chosen folder: {path}',
   'native.saveAll': '💾 Save all to folder ({n})',
   'native.saving': 'Saving…',
   'native.savedTo': 'Saved to {path}',
   'native.saveFailed': 'Save failed: {error}',
+  'native.savedSome': 'Saved {saved} of {total} to {path}',
+  'native.renamed': '; {n} took a free name beside a file already there',
+  'native.notSaved': '; not saved ({reason}): {names}',
+  'native.moreNames': ' and {n} more',
+  'native.nameSeparator': ', ',
+  'native.reasonNoSpace': 'no space left on the disk',
+  'native.reasonReadOnly': 'read-only or no permission',
+  'native.reasonFolderGone': 'the folder is gone',
+  'native.reasonNameRefused': 'the name is refused there',
+  'native.reasonOther': 'other error: {error}',
 };

@@ -180,6 +180,10 @@ export const zhStrings = {
   'recipes.save': '保存当前参数',
   'recipes.load': '载入',
   'recipes.hint': '配方保存在本机浏览器中,不含图片本身;不会上传。',
+  'recipes.notSaved': '配方「{name}」未保存:{reason}',
+  'recipes.notDeleted': '配方「{name}」未删除:{reason}',
+  'recipes.storageFull': '本地存储已满。换一张更小的水印图片,或删除不用的配方,可腾出空间。',
+  'recipes.storageRefused': '本地存储拒绝写入。',
 
   'results.title': '处理结果({ok} 张成功{fail})',
   'results.failPart': ',{n} 张失败',
@@ -194,10 +198,7 @@ export const zhStrings = {
   'results.moreErrors': '…等共 {n} 个失败',
 
   'download.failed': '{name} 下载失败:{reason}',
-  'download.noSpace': '磁盘空间不足',
-  'download.denied': '下载文件夹只读或没有写入权限',
   'download.tooLarge': '文件超过该磁盘允许的大小',
-  'download.nameTooLong': '文件名过长',
   'download.unwritten': '文件未能写入',
 
   'error.heic': 'HEIC 解码失败,请改用 JPG/PNG',
@@ -206,10 +207,22 @@ export const zhStrings = {
 
   'native.importFolder': '📁 导入文件夹(含子目录)',
   'native.importing': '导入中…',
+  'native.importSkipped': '已跳过 {n} 项无法读取的内容,首项:{name}',
+  'native.importUnlisted': '无法读取所选文件夹:{path}',
   'native.saveAll': '💾 保存全部到文件夹({n} 张)',
   'native.saving': '保存中…',
   'native.savedTo': '已保存到 {path}',
   'native.saveFailed': '保存失败:{error}',
+  'native.savedSome': '已保存 {saved}/{total} 个到 {path}',
+  'native.renamed': ',{n} 个因文件夹里已有同名文件而另取了名字',
+  'native.notSaved': ';未保存({reason}):{names}',
+  'native.moreNames': ' 等 {n} 个',
+  'native.nameSeparator': '、',
+  'native.reasonNoSpace': '磁盘空间不足',
+  'native.reasonReadOnly': '只读或没有权限',
+  'native.reasonFolderGone': '文件夹已不存在',
+  'native.reasonNameRefused': '此处不接受这个文件名',
+  'native.reasonOther': '其他错误:{error}',
 } as const;
 
 export type TextKey = keyof typeof zhStrings;

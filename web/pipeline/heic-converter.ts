@@ -2,13 +2,13 @@
 // The HEIC converter module (libheif, LGPL-3.0, kept in this module alone). The page loads it
 // on the first HEIC file; it then starts itself from its own URL as a module worker, so a
 // large photo is decoded off the page's thread. Nothing here fetches: the wasm is inlined.
-// It imports none of the page's shared modules: the bundler would then load them from the page's
-// entry chunk, which cannot run in a worker. Its PNG writer is its own, and so bundled with it.
+// Its PNG writer is the engine's (`encodePng`, at its fast settings), which the bundler leaves in
+// the page's entry chunk; the converter's workers load that chunk too.
 import libheif, { type HeifImage, type LibheifModule } from 'libheif-js/libheif-wasm/libheif-bundle.mjs';
 
 import { profileForNclx } from './nclx-profile';
 import type { PixelBudget } from './pixel-budget';
-import { encodePng, type RgbaRows } from './png-encode';
+import { encodePng, type RgbaRows } from '../engine/png-encode';
 
 // Each worker converts one photo at a time in two steps: it reads the photo's pixel count, asks
 // the page for room in the memory budget, and decodes and encodes once the page grants it (a

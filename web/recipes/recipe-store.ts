@@ -2,7 +2,7 @@
 // recently saved last. The store keeps nothing between calls; every change re-reads the list.
 import type { ProcessOptions } from '../engine/types';
 import { blobToDataUrl } from '../bridge/data-url';
-import type { Recipe, StoredOptions } from './recipe-types';
+import type { Recipe, StorageRefusal, StoredOptions } from './recipe-types';
 import { parseRecipeList } from './stored-options';
 
 export const recipesStorageKey = 'quorvane:recipes';
@@ -20,9 +20,15 @@ export function loadRecipes(): Recipe[] {
   }
 }
 
-/** Throws when storage refuses the write (full, disabled); the stored value stays as it was. */
+/** Throws storage's own DOMException when it refuses the write (full, disabled); the stored value stays as it was. */
 function storeRecipes(recipes: readonly Recipe[]): void {
   globalThis.localStorage.setItem(recipesStorageKey, JSON.stringify(recipes));
+}
+
+/** Why a failed save or delete was refused by storage; null when it failed before the write (an unreadable logo). */
+export function storageRefusal(error: unknown): StorageRefusal | null {
+  if (!(error instanceof DOMException)) return null;
+  return error.name === 'QuotaExceededError' ? 'full' : 'refused';
 }
 
 function recipeId(now: number): string {

@@ -12,3 +12,6 @@ export interface Recipe {
   savedAt: number;
   options: StoredOptions;
 }
+
+/** Why storage refused to write the list: over its quota, or for another reason (storage turned off). */
+export type StorageRefusal = 'full' | 'refused';

@@ -4,6 +4,7 @@ import { useTranslator } from '../i18n/use-translator';
 import { DropZone } from './rail/DropZone';
 import { FileList } from './rail/FileList';
 import { ResultsPanel } from './results/ResultsPanel';
+import { ImportNoteLine } from './ImportNoteLine';
 import { SaveSlot } from './SaveSlot';
 import { TopBar } from './TopBar';
 import { CanvasView } from './canvas/CanvasView';
@@ -26,7 +27,7 @@ export function WorkbenchApp() {
   );
   const native = isNativeHost();
   const saveSlot = native ? (
-    <SaveSlot report={state.report} nativeBusy={state.nativeBusy} savedPath={state.savedPath} saveError={state.saveError} onSaveAll={handlers.saveAllClick} />
+    <SaveSlot report={state.report} nativeBusy={state.nativeBusy} saveSummary={state.saveSummary} saveError={state.saveError} onSaveAll={handlers.saveAllClick} />
   ) : null;
   return (
     <div className="app">
@@ -52,6 +53,7 @@ export function WorkbenchApp() {
                 {state.nativeBusy === 'import' ? t('native.importing') : t('native.importFolder')}
               </button>
             )}
+            {native && <ImportNoteLine note={state.importNote} />}
             <FileList
               files={state.files}
               selectedIndex={state.selectedIndex}

@@ -60,11 +60,11 @@ PartFile createPartFile(int folderFd) {
   return part;
 }
 
-PartFolderLock::PartFolderLock(int folderFd)
+PartFolderLock::PartFolderLock(int folderFd, bool clearLeftovers)
     : fd_(::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
   // A folder that cannot be opened for listing, or locked, is written to without the clearing.
   if (!fd_.valid()) return;
-  if (::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) removeLeftoverParts(fd_.get());
+  if (clearLeftovers && ::flock(fd_.get(), LOCK_EX | LOCK_NB) == 0) removeLeftoverParts(fd_.get());
   lockShared(fd_.get());
 }
 

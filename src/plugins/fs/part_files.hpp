@@ -25,8 +25,9 @@ PartFile createPartFile(int folderFd);
 // Held from before a save creates its part file until the part file is renamed or removed.
 class PartFolderLock {
  public:
-  // Removes the leftover part files first when no other save holds the folder.
-  explicit PartFolderLock(int folderFd);
+  // Removes the leftover part files first when `clearLeftovers` and no other save holds the
+  // folder; a save clears them at its first write, as the listing costs more the fuller the folder.
+  PartFolderLock(int folderFd, bool clearLeftovers);
 
  private:
   FileDescriptor fd_;

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <stdio.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -38,7 +39,8 @@ WriteOptions parseWriteOptions(const Headers& headers) {
   const WriteOptions defaults;
   return {.append = flag(object, "append", defaults.append),
           .create = flag(object, "create", defaults.create),
-          .createNew = flag(object, "createNew", defaults.createNew)};
+          .createNew = flag(object, "createNew", defaults.createNew),
+          .clearLeftovers = flag(object, "clearLeftovers", defaults.clearLeftovers)};
 }
 
 Bytes bodyBytes(const platform::CommandPayload& body) {
@@ -60,14 +62,21 @@ Bytes bodyBytes(const platform::CommandPayload& body) {
 
 namespace {
 
+// The system's text and the error's name, "No space left on device (ENOSPC)": the page tells a
+// full disk from a refused name by the name, whatever language the text is in.
+std::string errorText(int code) {
+  const char* name = ::strerrorname_np(code);
+  return systemErrorText(code) + " (" + (name == nullptr ? "E" + std::to_string(code) : name) + ")";
+}
+
 [[noreturn]] void failOpen(std::string_view shownPath, int code) {
   throw CommandFailure("failed to open file at path: " + std::string(shownPath) +
-                       " with error: " + systemErrorText(code));
+                       " with error: " + errorText(code));
 }
 
 [[noreturn]] void failWrite(std::string_view shownPath, int code) {
   throw CommandFailure("failed to write bytes to file at path: " + std::string(shownPath) +
-                       " with error: " + systemErrorText(code));
+                       " with error: " + errorText(code));
 }
 
 // Writes all of `content`; 0, or the error of the write that failed.
@@ -117,6 +126,33 @@ void appendToFile(const std::filesystem::path& file, std::string_view shownPath,
   if (const int error = fd.close()) failWrite(shownPath, error);
 }
 
+// Renames the part file onto `name`, replacing what held it; 0, or the error.
+int renameOnto(int folderFd, const std::string& partName, const std::string& name) {
+  return ::renameat(folderFd, partName.c_str(), folderFd, name.c_str()) == 0 ? 0 : errno;
+}
+
+// Gives the part file `partName` the name `name` only while no entry holds it (EEXIST else), on
+// every file system: a rename that refuses to replace, else a hard link, else (FAT and exFAT
+// through FUSE have neither) the name claimed by creating it exclusively and then replaced by the
+// part file. On a failure the part file keeps its name, for the caller to remove.
+int claimName(int folderFd, const std::string& partName, const std::string& name) {
+  if (::renameat2(folderFd, partName.c_str(), folderFd, name.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  if (::linkat(folderFd, partName.c_str(), folderFd, name.c_str(), 0) == 0) {
+    ::unlinkat(folderFd, partName.c_str(), 0);
+    return 0;
+  }
+  if (errno == EEXIST || errno == ENOSPC || errno == EROFS || errno == ENOENT) return errno;
+  FileDescriptor claimed(
+      ::openat(folderFd, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+  if (!claimed.valid()) return errno;
+  claimed.close();
+  if (::renameat(folderFd, partName.c_str(), folderFd, name.c_str()) == 0) return 0;
+  const int error = errno;
+  ::unlinkat(folderFd, name.c_str(), 0);
+  return error;
+}
+
 // Replaces the folder's entry: the bytes go to a new file beside it, which is renamed into place
 // once complete, so the entry holds the old bytes or the new ones and a link is replaced, not
 // written through. Every step is relative to one handle of the folder.
@@ -131,7 +167,7 @@ void replaceFile(const std::filesystem::path& file, std::string_view shownPath, 
   if (exists && S_ISDIR(old.st_mode)) failOpen(shownPath, EISDIR);
   if (!exists && !options.create && !options.createNew) failOpen(shownPath, ENOENT);
 
-  const PartFolderLock lock(folder.get());
+  const PartFolderLock lock(folder.get(), options.clearLeftovers);
   PartFile part = createPartFile(folder.get());
   if (part.error) failOpen(shownPath, part.error);
   const auto discard = [&](int error) {
@@ -143,14 +179,11 @@ void replaceFile(const std::filesystem::path& file, std::string_view shownPath, 
   if (const int error = writeAll(part.fd.get(), content)) discard(error);
   if (::fsync(part.fd.get()) != 0) discard(errno);
   if (const int error = part.fd.close()) discard(error);
-  const unsigned noReplace = options.createNew ? RENAME_NOREPLACE : 0;
-  if (::renameat2(folder.get(), part.name.c_str(), folder.get(), name.c_str(), noReplace) == 0) return;
-  int error = errno;
-  // Where the file system cannot rename without replacing, a hard link claims the name as safely.
-  if (error == EINVAL && noReplace)
-    error = ::linkat(folder.get(), part.name.c_str(), folder.get(), name.c_str(), 0) == 0 ? 0 : errno;
+  const int error = options.createNew ? claimName(folder.get(), part.name, name)
+                                      : renameOnto(folder.get(), part.name, name);
+  if (error == 0) return;
   ::unlinkat(folder.get(), part.name.c_str(), 0);
-  if (error) failOpen(shownPath, error);
+  failOpen(shownPath, error);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ struct WriteOptions {
   bool append = false;
   bool create = true;
   bool createNew = false;
+  // Whether the folder's leftover part files go first; the later writes of one save skip it.
+  bool clearLeftovers = true;
 };
 
 // The "options" header: a JSON object of write options; anything else means the defaults.

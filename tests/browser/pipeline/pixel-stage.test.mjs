@@ -88,7 +88,8 @@ describe('pixel stage in the pipeline', () => {
       const count = async (options) => {
         calls.getImageData = 0;
         calls.putImageData = 0;
-        await processFile(file, { output: { format: 'image/png' }, ...options });
+        // WebP, as the PNG writer reads the finished pixels back itself: that read is the encoder's, not the stage's.
+        await processFile(file, { output: { format: 'image/webp' }, ...options });
         return { ...calls };
       };
       try {

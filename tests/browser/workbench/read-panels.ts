@@ -43,6 +43,7 @@ export function readRecipes(scope: ParentNode = document) {
     saveEnabled: save !== null && !save.matches(':disabled'),
     controlsEnabled: [...fieldset.querySelectorAll('button, input')].filter((c) => !c.matches(':disabled')).length,
     hint: fieldset.querySelector('p.field-hint')?.textContent,
+    alerts: texts(fieldset.querySelectorAll('[role="alert"] p')),
     stored: localStorage.getItem('quorvane:recipes'),
   };
 }

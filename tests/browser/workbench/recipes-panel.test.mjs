@@ -12,17 +12,20 @@ after(() => harness.close());
 const webp = { output: { format: 'image/webp', quality: 0.8 } };
 const jpeg = { output: { format: 'image/jpeg', quality: 0.6, resize: { mode: 'longest', value: 800 } }, transform: { rotate: 90 } };
 
-/** A fresh page with `stored` under the recipes key (nothing for undefined), then the panel over `options`. */
-async function start({ stored, options = webp, disabled = false, breakWrites = false } = {}) {
+/**
+ * A fresh page with `stored` under the recipes key (nothing for undefined), then the panel over `options`;
+ * with `breakWrites` (an error name), every write of the recipes key throws that DOMException.
+ */
+async function start({ stored, options = webp, disabled = false, breakWrites = null } = {}) {
   await harness.page.reload();
   await harness.page.evaluate(
     async ({ stored, options, disabled, breakWrites }) => {
       localStorage.clear();
       if (stored !== undefined) localStorage.setItem('quorvane:recipes', stored);
-      if (breakWrites) {
+      if (breakWrites !== null) {
         const setItem = Storage.prototype.setItem;
         Storage.prototype.setItem = function (key, value) {
-          if (key === 'quorvane:recipes') throw new DOMException('full', 'QuotaExceededError');
+          if (key === 'quorvane:recipes') throw new DOMException('refused', breakWrites);
           return setItem.call(this, key, value);
         };
       }
@@ -62,6 +65,7 @@ describe('RecipesPanel', () => {
         saveEnabled: false,
         controlsEnabled: 1,
         hint: '配方保存在本机浏览器中,不含图片本身;不会上传。',
+        alerts: [],
         stored: undefined,
       },
     );
@@ -108,18 +112,28 @@ describe('RecipesPanel', () => {
     assert.deepEqual(await applied(), [], 'saving applies nothing');
   });
 
-  it('a refused write stores nothing and leaves the list and the name field as they were', async () => {
-    const list = [{ id: '1-a', name: 'kept', savedAt: 1, options: webp }];
-    await start({ stored: JSON.stringify(list), breakWrites: true });
-    await saveAs('new one');
-    const panel = await read();
-    assert.deepEqual(panel.items.map((i) => i.name), ['kept']);
-    assert.equal(panel.name, 'new one');
-    assert.equal(panel.saveEnabled, true, 'no longer busy');
-    assert.deepEqual(JSON.parse(panel.stored), list);
-    await item('kept').getByRole('button', { name: '✕' }).click();
-    assert.deepEqual((await read()).items.map((i) => i.name), ['kept'], 'a refused delete changes nothing');
-  });
+  for (const [refusal, reason] of [
+    ['QuotaExceededError', '本地存储已满。换一张更小的水印图片,或删除不用的配方,可腾出空间。'],
+    ['SecurityError', '本地存储拒绝写入。'],
+  ]) {
+    it(`a write refused with ${refusal} stores nothing, leaves the list and the name field as they were, and says why`, async () => {
+      const list = [{ id: '1-a', name: 'kept', savedAt: 1, options: webp }];
+      await start({ stored: JSON.stringify(list), breakWrites: refusal });
+      assert.deepEqual((await read()).alerts, []);
+      await saveAs('new one');
+      const panel = await read();
+      assert.deepEqual(panel.items.map((i) => i.name), ['kept']);
+      assert.equal(panel.name, 'new one');
+      assert.equal(panel.saveEnabled, true, 'no longer busy');
+      assert.deepEqual(JSON.parse(panel.stored), list);
+      assert.deepEqual(panel.alerts, [`⚠ 配方「new one」未保存:${reason}`]);
+      await item('kept').getByRole('button', { name: '✕' }).click();
+      const afterDelete = await read();
+      assert.deepEqual(afterDelete.items.map((i) => i.name), ['kept'], 'a refused delete changes nothing');
+      assert.deepEqual(JSON.parse(afterDelete.stored), list);
+      assert.deepEqual(afterDelete.alerts, [`⚠ 配方「kept」未删除:${reason}`], 'the last refusal alone');
+    });
+  }
 
   it('loading replaces the options whole: a recipe without a watermark turns the watermark off', async () => {
     const withMark = { ...webp, watermark: { kind: 'text', layout: 'tile', text: '©' }, adjust: { brightness: 120 } };
@@ -208,6 +222,7 @@ describe('RecipesPanel', () => {
       assert.equal(panel.stored, null);
       assert.deepEqual(panel.items, []);
       assert.equal(panel.name, 'with logo');
+      assert.deepEqual(panel.alerts, [], 'storage refused nothing, so no line');
     });
   });
 

@@ -288,9 +288,9 @@ describe('downloads the shell reports it gave up', () => {
     assert.ok(zip !== undefined && text !== undefined, names.join(', '));
     const cases = [
       [zip, 'noSpace', `⚠ ${zip} 下载失败:磁盘空间不足`],
-      ['图2.webp', 'denied', '⚠ 图2.webp 下载失败:下载文件夹只读或没有写入权限'],
+      ['图2.webp', 'denied', '⚠ 图2.webp 下载失败:只读或没有权限'],
       ['图2.ico', 'tooLarge', '⚠ 图2.ico 下载失败:文件超过该磁盘允许的大小'],
-      [text, 'nameTooLong', `⚠ ${text} 下载失败:文件名过长`],
+      [text, 'nameTooLong', `⚠ ${text} 下载失败:此处不接受这个文件名`],
       ['图2.webp', 'something new', '⚠ 图2.webp 下载失败:文件未能写入'],
     ];
     // A download this panel never started (another panel's, say) is not its to list.

@@ -128,26 +128,42 @@ describe('the workbench on the native host', () => {
     assert.deepEqual(
       (await listedFiles(built.page)).map((f) => [f.name, f.selected, f.thumb]),
       [
-        ['two.png', true, 'img'],
-        ['one.jpg', false, 'img'],
+        ['one.jpg', true, 'img'],
+        ['two.png', false, 'img'],
       ],
     );
     assert.equal(built.shell.calls.filter((c) => c.command === 'plugin:dialog|open').length, 1);
   });
 
-  it('a cancelled or failing import adds nothing and frees the button', async () => {
-    await importButton().click();
-    await built.page.waitForFunction(() => document.querySelector('[data-pane="rail"] .pane-body > button').textContent.startsWith('📁'));
+  it('a cancelled import adds nothing; one that cannot read a file or list the folder says so under the button', async () => {
+    const note = () => built.page.locator('[data-pane="rail"] .pane-body > .errors');
+    const importAndWait = async () => {
+      await importButton().click();
+      await built.page.waitForFunction(() => document.querySelector('[data-pane="rail"] .pane-body > button').textContent.startsWith('📁'));
+    };
+    await importAndWait();
+    assert.equal(await note().count(), 0);
     const broken = join(tree.dir, 'broken');
-    mkdirSync(broken, { recursive: true });
+    mkdirSync(join(broken, 'locked'), { recursive: true });
     writeFileSync(join(broken, 'x.jpg'), 'x');
     built.shell.failingReads.add(join(broken, 'x.jpg'));
+    built.shell.failingListings.add(join(broken, 'locked'));
     built.shell.dialogAnswers.push(broken);
-    await importButton().click();
-    await built.page.waitForFunction(() => document.querySelector('[data-pane="rail"] .pane-body > button').textContent.startsWith('📁'));
+    await importAndWait();
     assert.equal(await built.page.locator('.file-list').count(), 0);
     assert.equal(await importButton().isDisabled(), false);
+    assert.equal(await note().textContent(), '⚠ 已跳过 2 项无法读取的内容,首项:locked');
+
+    built.shell.failingListings.add(broken);
+    built.shell.dialogAnswers.push(broken);
+    await importAndWait();
+    assert.equal(await note().textContent(), `⚠ 无法读取所选文件夹:${broken}`);
+    // The next import that reads everything takes the line away.
+    built.shell.dialogAnswers.push(null);
+    await importAndWait();
+    assert.equal(await note().count(), 0);
     built.shell.failingReads.clear();
+    built.shell.failingListings.clear();
   });
 
   const saveButton = () => built.page.locator('[data-pane="sidebar"] button', { hasText: /^(💾|保存中)/ });
@@ -190,20 +206,22 @@ describe('the workbench on the native host', () => {
     await built.page.waitForFunction(() => !document.querySelector('[data-pane="sidebar"] p.progress-current'));
     assert.equal(await saveButton().isDisabled(), false);
 
-    // Saved again, the line stays when the queue is cleared and goes when a run starts.
+    // Saved again into the same folder: the files there stay, the new ones go beside them, and
+    // the line says so; it stays when the queue is cleared and goes when a run starts.
     built.shell.dialogAnswers.push(folder);
     await saveButton().click();
     await savedLine().waitFor();
+    assert.deepEqual(readdirSync(folder).sort(), ['one (1).webp', 'one.webp', 'two (1).webp', 'two.webp']);
     await built.page.locator('[data-pane="rail"] .pane-head button', { hasText: '清空' }).click();
     assert.equal(await saveButton().count(), 0);
-    assert.equal(await savedLine().textContent(), `已保存到 ${folder}`);
+    assert.equal(await savedLine().textContent(), `已保存到 ${folder},2 个因文件夹里已有同名文件而另取了名字`);
     await queueAndRun(['one.jpg']);
     assert.equal(await savedLine().count(), 0);
     assert.equal(await saveButton().textContent(), '💾 保存全部到文件夹(1 张)');
     assert.deepEqual(built.pageErrors, []);
   });
 
-  it('shows why a save failed in place of the saved-to line, until a save succeeds', async () => {
+  it('shows which outputs a save could not write, and why, in place of the saved-to line, until a save writes all', async () => {
     const failure = () => built.page.locator('[data-pane="sidebar"] .errors[role="alert"]');
     await queueAndRun(['one.jpg', 'sub/two.png']);
     const folder = mkdtempSync(join(tree.dir, 'full-'));
@@ -212,24 +230,25 @@ describe('the workbench on the native host', () => {
     await savedLine().waitFor();
 
     // The second file meets a full disk.
-    built.shell.failingWrites.add(join(folder, 'two.webp'));
-    built.shell.dialogAnswers.push(folder);
+    const full = mkdtempSync(join(tree.dir, 'full-'));
+    built.shell.failingWrites.add(join(full, 'two.webp'));
+    built.shell.dialogAnswers.push(full);
     await saveButton().click();
     await failure().waitFor();
-    const shown = `⚠ 保存失败:failed to write bytes to file at path: ${join(folder, 'two.webp')} with error: No space left on device`;
-    assert.equal(await failure().textContent(), shown);
+    assert.equal(await failure().textContent(), `⚠ 已保存 1/2 个到 ${full};未保存(磁盘空间不足):two.webp`);
     assert.equal(await savedLine().count(), 0);
     assert.equal(await saveButton().isDisabled(), false);
+    assert.deepEqual(readdirSync(full), ['one.webp']);
     mkdirSync(shots, { recursive: true });
     await built.page.screenshot({ path: join(shots, 'save-failed.png') });
 
     await built.page.getByRole('button', { name: 'EN', exact: true }).click();
-    assert.equal(await failure().textContent(), shown.replace('保存失败:', 'Save failed: '));
+    assert.equal(await failure().textContent(), `⚠ Saved 1 of 2 to ${full}; not saved (no space left on the disk): two.webp`);
     await built.page.getByRole('button', { name: '中文', exact: true }).click();
 
-    // A save that works takes the failure away and shows its folder again.
+    // A save that writes every output takes the failure away and shows its folder again.
     built.shell.failingWrites.clear();
-    built.shell.dialogAnswers.push(folder);
+    built.shell.dialogAnswers.push(mkdtempSync(join(tree.dir, 'fine-')));
     await saveButton().click();
     await savedLine().waitFor();
     assert.equal(await failure().count(), 0);

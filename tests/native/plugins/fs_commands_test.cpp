@@ -51,20 +51,59 @@ TEST(ReadDir, ReportsFoldersFilesAndLinksWithoutFollowingLinks) {
   writeText(folder.path() / "photo 1.jpg", "jpeg");
   std::filesystem::create_directory_symlink(folder.path() / "sub", folder.path() / "link");
   std::filesystem::create_symlink(folder.path() / "photo 1.jpg", folder.path() / "file-link");
-  writeText(folder.path() / std::string("bad\xFFname.png"), "not unicode");
+
+  const std::string root = folder.path().string();
+  json listing = velmora::plugins::readDirCommand({{"path", root}}, fsScope);
+  std::sort(listing.begin(), listing.end(),
+            [](const json& a, const json& b) { return a["name"] < b["name"]; });
+  const auto entry = [&](const char* name, bool isDirectory, bool isFile, bool isSymlink) {
+    return json{{"name", name},
+                {"path", (folder.path() / name).string()},
+                {"isDirectory", isDirectory},
+                {"isFile", isFile},
+                {"isSymlink", isSymlink}};
+  };
+  const json expected = {entry("file-link", false, false, true), entry("link", false, false, true),
+                         entry("photo 1.jpg", false, true, false), entry("sub", true, false, false)};
+  EXPECT_EQ(listing, expected);
+  EXPECT_EQ(velmora::plugins::readDirCommand({{"path", (folder.path() / "link").string()}}, fsScope).size(),
+            1u);
+}
+
+// Latin-1 names, as old cameras and Windows archives leave them: shown with U+FFFD, yet listed
+// and read by their own bytes, also inside a folder whose own name is not UTF-8.
+TEST(ReadDir, NamesThatAreNotUtf8AreShownReplacedAndReadByTheirBytes) {
+  const TempFolder folder;
+  const std::string fffd = "\xEF\xBF\xBD";
+  const std::string oddFolder = "d\xE9j\xE0";
+  std::filesystem::create_directory(folder.path() / oddFolder);
+  writeText(folder.path() / "caf\xE9.jpg", "latin-1 name");
+  writeText(folder.path() / oddFolder / "x%41 #?.png", "inside");
+  writeText(folder.path() / oddFolder / "ol\xE9\xFF.png", "both");
 
   json listing = velmora::plugins::readDirCommand({{"path", folder.path().string()}}, fsScope);
   std::sort(listing.begin(), listing.end(),
             [](const json& a, const json& b) { return a["name"] < b["name"]; });
-  const json expected = json::parse(R"([
-    {"name": "file-link", "isDirectory": false, "isFile": false, "isSymlink": true},
-    {"name": "link", "isDirectory": false, "isFile": false, "isSymlink": true},
-    {"name": "photo 1.jpg", "isDirectory": false, "isFile": true, "isSymlink": false},
-    {"name": "sub", "isDirectory": true, "isFile": false, "isSymlink": false}
-  ])");
-  EXPECT_EQ(listing, expected);
-  EXPECT_EQ(velmora::plugins::readDirCommand({{"path", (folder.path() / "link").string()}}, fsScope).size(),
-            1u);
+  ASSERT_EQ(listing.size(), 2u);
+  EXPECT_EQ(listing[0]["name"], "caf" + fffd + ".jpg");
+  EXPECT_EQ(listing[1]["name"], "d" + fffd + "j" + fffd);
+  EXPECT_TRUE(listing[1]["isDirectory"]);
+  const auto read = [&](const json& entry) {
+    const Bytes bytes = velmora::plugins::readFileCommand({{"path", entry["path"]}}, fsScope);
+    return std::string(bytes.begin(), bytes.end());
+  };
+  EXPECT_EQ(read(listing[0]), "latin-1 name");
+
+  json inside = velmora::plugins::readDirCommand({{"path", listing[1]["path"]}}, fsScope);
+  std::sort(inside.begin(), inside.end(), [](const json& a, const json& b) { return a["name"] < b["name"]; });
+  ASSERT_EQ(inside.size(), 2u);
+  EXPECT_EQ(inside[0]["name"], "ol" + fffd + fffd + ".png");
+  EXPECT_EQ(inside[1]["name"], "x%41 #?.png");
+  EXPECT_EQ(read(inside[0]), "both");
+  EXPECT_EQ(read(inside[1]), "inside");
+  // The answer is sent as JSON text, which must be valid UTF-8.
+  EXPECT_NO_THROW((void)listing.dump());
+  EXPECT_NO_THROW((void)inside.dump());
 }
 
 TEST(ReadDir, FailsOnMissingAndUnreadableFolders) {
@@ -120,10 +159,11 @@ TEST(WriteFile, CreatesReplacesAndNeverMakesAFolder) {
   EXPECT_EQ(readText(target), "");
 
   const auto nowhere = folder.path() / "no-such-folder" / "a.png";
-  EXPECT_EQ(failureOf([&] {
-              write(raw({1}), {{"path", encoded(nowhere)}});
-            }),
-            "failed to open file at path: " + nowhere.string() + " with error: No such file or directory");
+  EXPECT_EQ(
+      failureOf([&] {
+        write(raw({1}), {{"path", encoded(nowhere)}});
+      }),
+      "failed to open file at path: " + nowhere.string() + " with error: No such file or directory (ENOENT)");
   EXPECT_FALSE(std::filesystem::exists(nowhere.parent_path()));
 }
 
@@ -139,7 +179,30 @@ TEST(WriteFile, HonoursExplicitOptions) {
   EXPECT_EQ(failureOf([&] {
               write(raw({'c'}), {{"path", path}, {"options", R"({"createNew": true})"}});
             }),
-            "failed to open file at path: " + target.string() + " with error: File exists");
+            "failed to open file at path: " + target.string() + " with error: File exists (EEXIST)");
+}
+
+TEST(WriteFile, AWriteThatMustNotReplaceLeavesEveryKindOfEntryAsItWas) {
+  const TempFolder folder;
+  writeText(folder.path() / "edited.webp", "the user's edit");
+  std::filesystem::create_directory(folder.path() / "folder.webp");
+  std::filesystem::create_symlink(folder.path() / "nowhere", folder.path() / "dangling.webp");
+  for (const char* name : {"edited.webp", "folder.webp", "dangling.webp"}) {
+    const auto path = folder.path() / name;
+    EXPECT_EQ(failureOf([&] {
+                write(raw({'n'}), {{"path", encoded(path)}, {"options", R"({"createNew": true})"}});
+              }),
+              "failed to open file at path: " + path.string() + " with error: File exists (EEXIST)")
+        << name;
+  }
+  write(raw({'n', 'e', 'w'}),
+        {{"path", encoded(folder.path() / "new.webp")}, {"options", R"({"createNew": true})"}});
+  EXPECT_EQ(readText(folder.path() / "edited.webp"), "the user's edit");
+  EXPECT_EQ(readText(folder.path() / "new.webp"), "new");
+  EXPECT_FALSE(std::filesystem::exists(folder.path() / "nowhere"));
+  // No part file stays behind.
+  EXPECT_EQ(namesIn(folder.path()),
+            (std::vector<std::string>{"dangling.webp", "edited.webp", "folder.webp", "new.webp"}));
 }
 
 TEST(WriteFile, TakesAListOfNumbersAndRefusesOtherBodies) {
@@ -234,6 +297,7 @@ TEST(ReadDir, CallsOnlyRegularFilesFiles) {
   json listing = velmora::plugins::readDirCommand({{"path", folder.path().string()}}, fsScope);
   std::sort(listing.begin(), listing.end(),
             [](const json& a, const json& b) { return a["name"] < b["name"]; });
+  for (json& entry : listing) entry.erase("path");
   EXPECT_EQ(listing, json::parse(R"([
     {"name": "photo.jpg", "isDirectory": false, "isFile": true, "isSymlink": false},
     {"name": "pipe.jpg", "isDirectory": false, "isFile": false, "isSymlink": false},
@@ -273,8 +337,8 @@ TEST(WriteFile, AppendsOnlyToARegularFileItself) {
   std::filesystem::create_symlink(folder.path() / "target.txt", folder.path() / "link.txt");
   ASSERT_EQ(::mkfifo((folder.path() / "pipe.txt").c_str(), 0644), 0);
   const std::pair<std::string, std::string> cases[] = {
-      {"link.txt", "Too many levels of symbolic links"},
-      {"pipe.txt", "No such device or address"},  // no reader: refused instead of waiting for one
+      {"link.txt", "Too many levels of symbolic links (ELOOP)"},
+      {"pipe.txt", "No such device or address (ENXIO)"},  // no reader: refused instead of waiting for one
   };
   for (const auto& [name, error] : cases) {
     const auto path = folder.path() / name;
@@ -319,11 +383,11 @@ TEST(WriteFile, AFailedWriteLeavesTheOldFileAsItWas) {
   writeText(big, old);
   disk.fill();
   for (const std::size_t size : {std::size_t{200 * 1024}, std::size_t{8 * 1024}}) {
-    EXPECT_EQ(
-        failureOf([&] {
-          write(raw(Bytes(size, 'n')), {{"path", encoded(big)}});
-        }),
-        "failed to write bytes to file at path: " + big.string() + " with error: No space left on device");
+    EXPECT_EQ(failureOf([&] {
+                write(raw(Bytes(size, 'n')), {{"path", encoded(big)}});
+              }),
+              "failed to write bytes to file at path: " + big.string() +
+                  " with error: No space left on device (ENOSPC)");
     EXPECT_EQ(readText(big), old);
     EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"big.png", "filler"}));
   }

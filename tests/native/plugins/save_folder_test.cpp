@@ -52,7 +52,7 @@ TEST(SaveFolder, RefusesAChosenFolderSwappedForALink) {
   // After the choice the folder is moved away and a link to another folder takes its name.
   fs::rename(chosen, root.path() / "moved");
   fs::create_directory_symlink(elsewhere, chosen);
-  const std::string refused = " with error: Too many levels of symbolic links";
+  const std::string refused = " with error: Too many levels of symbolic links (ELOOP)";
   for (const fs::path& file : {chosen / "a.png", chosen / "sub" / "b.png"}) {
     EXPECT_EQ(failureOfSave(file), "failed to open file at path: " + file.string() + refused);
   }
@@ -116,6 +116,12 @@ TEST(SaveFolder, TheNextSaveRemovesThePartFileOfAKilledSaveAndNothingElse) {
   ASSERT_EQ(::waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFSIGNALED(status));
   ASSERT_EQ(partFilesIn(folder).size(), 1u) << "the killed save's part file";
+  // A later write of the same save leaves the clearing to the save's first write.
+  velmora::plugins::writeFileCommand(
+      velmora::platform::RawBody{{'l'}},
+      {{"path", encoded(folder / "later.png")}, {"options", R"({"clearLeftovers": false})"}}, fsScope);
+  EXPECT_EQ(partFilesIn(folder).size(), 1u) << "kept by a save's later write";
+  fs::remove(folder / "later.png");
 
   // Names close to the part files' own, and entries of their naming that are not regular files.
   const std::vector<std::string> planted = {".velmora-0123abcd.part.keep", ".velmora-0123ABCD.part",

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { fileExtension, importExtensions, mimeForExtension } from '../../../web/bridge/import-types';
+import { fileExtension, importExtensions, isHiddenName, mimeForExtension } from '../../../web/bridge/import-types';
 
 describe('fileExtension', () => {
   it.each([
@@ -18,7 +18,7 @@ describe('fileExtension', () => {
 });
 
 describe('import types', () => {
-  it('takes the six image extensions with their types and no HEIC', () => {
+  it('takes the image extensions with their types, HEIC, HEIF and APNG among them', () => {
     expect(importExtensions.map((e) => [e, mimeForExtension(e)])).toEqual([
       ['.png', 'image/png'],
       ['.jpg', 'image/jpeg'],
@@ -26,8 +26,21 @@ describe('import types', () => {
       ['.webp', 'image/webp'],
       ['.bmp', 'image/bmp'],
       ['.gif', 'image/gif'],
+      ['.apng', 'image/apng'],
+      ['.heic', 'image/heic'],
+      ['.heif', 'image/heif'],
     ]);
-    expect(importExtensions).not.toContain('.heic');
-    expect(importExtensions).not.toContain('.heif');
+  });
+});
+
+describe('isHiddenName', () => {
+  it.each([
+    ['.DS_Store', true],
+    ['._IMG_0001.JPG', true],
+    ['.thumbnails', true],
+    ['IMG_0001.JPG', false],
+    ['photo.tar.webp', false],
+  ])('%s: %s', (name, hidden) => {
+    expect(isHiddenName(name)).toBe(hidden);
   });
 });

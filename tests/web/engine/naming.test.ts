@@ -32,7 +32,11 @@ describe('extensions and output names', () => {
 
 describe('distinctNames', () => {
   it.each([
-    ['no twins stay as they are', ['a.webp', 'b.webp', 'A.webp'], ['a.webp', 'b.webp', 'A.webp']],
+    ['no twins stay as they are', ['a.webp', 'b.webp', 'c.webp'], ['a.webp', 'b.webp', 'c.webp']],
+    // FAT32, exFAT, NTFS and macOS disks take these as one name.
+    ['names equal but for case are twins', ['IMG_0001.webp', 'img_0001.WEBP', 'plain.webp'], ['IMG_0001.webp', 'img_0001 (1).WEBP', 'plain.webp']],
+    ['names equal but for Unicode form are twins', ['caf\u00e9.webp', 'cafe\u0301.webp'], ['caf\u00e9.webp', 'cafe\u0301 (1).webp']],
+    ['a form held in another case is skipped', ['a.webp', 'a.webp', 'A (1).webp'], ['a.webp', 'a (2).webp', 'A (1).webp']],
     ['a twin takes " (1)", a third " (2)"', ['a.webp', 'a.webp', 'b.webp', 'a.webp'], ['a.webp', 'a (1).webp', 'b.webp', 'a (2).webp']],
     // The taken form is left to the file that has it by its own name.
     ['skips a form another entry holds', ['a.webp', 'a.webp', 'a (1).webp'], ['a.webp', 'a (2).webp', 'a (1).webp']],
@@ -41,6 +45,26 @@ describe('distinctNames', () => {
     ['a hidden name has no extension', ['.webp', '.webp'], ['.webp', '.webp (1)']],
     ['empty', [], []],
   ])('%s', (_, names, expected) => expect(distinctNames(names)).toEqual(expected));
+
+  it.each([
+    ['a name already in the folder takes a free one', ['IMG_0001.webp', 'b.webp'], ['img_0001.webp', 'IMG_0001 (1).WEBP'], ['IMG_0001 (2).webp', 'b.webp']],
+    ['a name of the list keeps its own form', ['a.webp', 'a (1).webp'], ['a.webp'], ['a (2).webp', 'a (1).webp']],
+    ['nothing occupied changes nothing', ['a.webp'], [], ['a.webp']],
+  ])('%s', (_, names, occupied, expected) => expect(distinctNames(names, occupied)).toEqual(expected));
+
+  it('puts " (n)" before the extension of a 255-byte name, which stays 255 bytes', () => {
+    const long = `${'長'.repeat(83)}L.webp`; // 249 + 1 + 5 bytes
+    const [, twin, third] = distinctNames([long, long, long]);
+    expect([twin, third]).toEqual([`${'長'.repeat(82)} (1).webp`, `${'長'.repeat(82)} (2).webp`]);
+    expect(new TextEncoder().encode(twin).length).toBeLessThanOrEqual(255);
+  });
+
+  it('numbers thousands of twins in order, none twice', () => {
+    const names = distinctNames(Array.from({ length: 5000 }, () => 'IMG.webp'));
+    expect(names.slice(0, 3)).toEqual(['IMG.webp', 'IMG (1).webp', 'IMG (2).webp']);
+    expect(names[4999]).toBe('IMG (4999).webp');
+    expect(new Set(names).size).toBe(5000);
+  });
 });
 
 describe('applyRename', () => {
@@ -95,11 +119,31 @@ describe('every made name is one file name', () => {
     ['', '_', false],
     ['.', '_', false],
     ['..', '__', false],
-    ['...', '...', true],
+    ['...', '___', false],
+    ['. .', '___', false],
     ['../x.png', '.._x.png', false],
-    ['C:\\x.png', 'C:_x.png', false],
+    ['C:\\x.png', 'C__x.png', false],
     ['a\0b', 'a_b', false],
     ['plain.webp', 'plain.webp', true],
+    // Refused by FAT32, exFAT or NTFS.
+    ['colon:time.webp', 'colon_time.webp', false],
+    ['a*b?c"d<e>f|g.webp', 'a_b_c_d_e_f_g.webp', false],
+    ['trailing. ', 'trailing', false],
+    ['dots...', 'dots', false],
+    ['CON', 'CON_', false],
+    ['con.webp', 'con_.webp', false],
+    ['Lpt9.tar.png', 'Lpt9_.tar.png', false],
+    ['nul .png', 'nul_ .png', false],
+    ['COM0.png', 'COM0.png', true],
+    ['console.png', 'console.png', true],
+    ['CON_.png', 'CON_.png', true],
+    [`${'L'.repeat(251)}.webp`, `${'L'.repeat(250)}.webp`, false],
+    [`${'L'.repeat(250)}.webp`, `${'L'.repeat(250)}.webp`, true],
+    // Cut between characters, never inside one: 3 bytes each, 4 for the emoji.
+    [`${'照'.repeat(84)}.webp`, `${'照'.repeat(83)}.webp`, false],
+    [`${'x'.repeat(248)}😀.webp`, `${'x'.repeat(248)}.webp`, false],
+    [`${'x'.repeat(260)}`, 'x'.repeat(255), false],
+    [`a.${'e'.repeat(300)}`, `a.${'e'.repeat(253)}`, false],
   ])('singleFileName(%j) = %j; the save takes the name as it was: %s', (name, made, single) => {
     expect(singleFileName(name)).toBe(made);
     expect(isSingleFileName(name)).toBe(single);

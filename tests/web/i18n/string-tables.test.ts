@@ -46,15 +46,21 @@ const keysByGroup: Record<string, string[]> = {
     'off', 'text', 'image', 'textLabel', 'fontSize', 'color', 'opacity', 'angle', 'logo', 'logoMissing',
     'scale', 'margin',
   ],
-  recipes: ['title', 'name', 'placeholder', 'save', 'load', 'hint'],
+  recipes: [
+    'title', 'name', 'placeholder', 'save', 'load', 'hint', 'notSaved', 'notDeleted', 'storageFull',
+    'storageRefused',
+  ],
   results: [
     'title', 'failPart', 'zip', 'total', 'expand', 'collapse', 'base64', 'copied', 'downloaded', 'download',
     'moreErrors',
   ],
-  download: ['failed', 'noSpace', 'denied', 'tooLarge', 'nameTooLong', 'unwritten'],
+  download: ['failed', 'tooLarge', 'unwritten'],
   error: ['heic'],
   footer: ['privacy'],
-  native: ['importFolder', 'importing', 'saveAll', 'saving', 'savedTo', 'saveFailed'],
+  native: [
+    'importFolder', 'importing', 'importSkipped', 'importUnlisted', 'saveAll', 'saving', 'savedTo', 'saveFailed', 'savedSome', 'renamed', 'notSaved',
+    'moreNames', 'nameSeparator', 'reasonNoSpace', 'reasonReadOnly', 'reasonFolderGone', 'reasonNameRefused', 'reasonOther',
+  ],
 };
 const allKeys = Object.entries(keysByGroup).flatMap(([group, items]) => items.map((item) => `${group}.${item}`));
 
@@ -68,23 +74,32 @@ const placeholderKeys: Record<string, string[]> = {
   'run.start': ['n'],
   'run.processing': ['done', 'total'],
   'single.selected': ['n'],
+  'recipes.notSaved': ['name', 'reason'],
+  'recipes.notDeleted': ['name', 'reason'],
   'results.title': ['fail', 'ok'],
   'results.failPart': ['n'],
   'results.total': ['a', 'b', 'delta'],
   'results.expand': ['n'],
   'results.moreErrors': ['n'],
   'download.failed': ['name', 'reason'],
+  'native.importSkipped': ['n', 'name'],
+  'native.importUnlisted': ['path'],
   'native.saveAll': ['n'],
   'native.savedTo': ['path'],
   'native.saveFailed': ['error'],
+  'native.savedSome': ['path', 'saved', 'total'],
+  'native.renamed': ['n'],
+  'native.notSaved': ['names', 'reason'],
+  'native.moreNames': ['n'],
+  'native.reasonOther': ['error'],
 };
 
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 181 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(181);
-    expect(new Set(allKeys).size).toBe(181);
+  it('hold the 194 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(194);
+    expect(new Set(allKeys).size).toBe(194);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });

@@ -10,6 +10,7 @@ import {
   recipeToOptions,
   saveRecipe,
   serializeRecipeOptions,
+  storageRefusal,
 } from '../../../web/recipes/recipe-store';
 
 function memoryStorage(initial?: string) {
@@ -127,6 +128,25 @@ describe('saving and deleting', () => {
     await expect(change()).rejects.toThrow('quota');
     expect(storage.items.get(recipesStorageKey)).toBe(before);
     expect(loadRecipes().map((r) => r.name)).toEqual(['a']);
+  });
+});
+
+describe('storageRefusal', () => {
+  it.each([
+    ['a write over the quota', new DOMException('quota', 'QuotaExceededError'), 'full'],
+    ['storage turned off', new DOMException('denied', 'SecurityError'), 'refused'],
+    ['an unreadable logo', new Error('读取水印图片失败'), null],
+    ['a list too long to be one text', new RangeError('Invalid string length'), null],
+  ])('%s reads as %s', (_title, error, expected) => {
+    expect(storageRefusal(error)).toBe(expected);
+  });
+
+  it.each([
+    ['save', () => saveRecipe('b', png)],
+    ['delete', async () => deleteRecipe('a')],
+  ])("a refused %s fails with storage's own error, so the refusal can be told", async (_title, change) => {
+    useStorage(JSON.stringify([{ id: '1-a', name: 'a', savedAt: 1, options: webp }]), { setItem: refuse });
+    expect(storageRefusal(await change().catch((error: unknown) => error))).toBe('full');
   });
 });
 

@@ -1,4 +1,5 @@
 import { describe, expect, it } from 'vitest';
+import type { SaveSummary } from '../../../web/bridge/folder-save';
 import type { CropRect, ProcessResult } from '../../../web/engine/types';
 import type { BatchReport, FileEdit, RunReport } from '../../../web/pipeline/types';
 import { defaultOptions } from '../../../web/workbench/state/default-options';
@@ -23,6 +24,8 @@ const result = (sourceName: string): ProcessResult => ({
 const report: RunReport = { results: [result('a.jpg')], errors: [], sourceFiles: [a] };
 const emptyReport: RunReport = { results: [], errors: [{ name: 'a.jpg', message: 'bad' }], sourceFiles: [] };
 const stitchReport: BatchReport = { results: [result('a.jpg+b.jpg')], errors: [] };
+const wholeSave: SaveSummary = { folder: '/out', total: 1, saved: 1, renamed: 0, unsaved: [] };
+const partSave: SaveSummary = { folder: '/out', total: 2, saved: 1, renamed: 0, unsaved: [{ name: 'b.webp', reason: 'noSpace', message: 'No space left on device (ENOSPC)' }] };
 
 const queue = (files: File[], selectedIndex: number | null, more: Partial<RootState> = {}): RootState => ({
   ...initialRootState,
@@ -131,9 +134,9 @@ const cases: Case[] = [
   },
   {
     name: 'a run start clears the report and the saved-to line and counts all queued files',
-    from: abc(1, { report, savedPath: '/out' }),
+    from: abc(1, { report, savedPath: '/out', saveSummary: wholeSave }),
     events: [{ type: 'runStarted' }],
-    expect: { batchRunning: true, report: null, savedPath: null, progress: { done: 0, total: 3, currentName: 'a.jpg' } },
+    expect: { batchRunning: true, report: null, savedPath: null, saveSummary: null, progress: { done: 0, total: 3, currentName: 'a.jpg' } },
   },
   { name: 'a second run while one is in flight is refused', from: abc(0, { batchRunning: true }), events: [{ type: 'runStarted' }], refused: true },
   { name: 'a run of an empty queue is refused', from: queue([], null), events: [{ type: 'runStarted' }], refused: true },
@@ -160,16 +163,22 @@ const cases: Case[] = [
   { name: 'a save during an import is refused', from: abc(0, { report, nativeBusy: 'import' }), events: [{ type: 'nativeStarted', busy: 'save' }], refused: true },
   { name: 'a save without results is refused', from: abc(0, { report: emptyReport }), events: [{ type: 'nativeStarted', busy: 'save' }], refused: true },
   {
-    name: 'a finished save shows its folder and clears the busy flag',
+    name: 'a save that wrote every output shows its folder and clears the busy flag',
     from: abc(0, { report }),
-    events: [{ type: 'nativeStarted', busy: 'save' }, { type: 'saveFinished', path: '/out' }, { type: 'nativeEnded' }],
-    expect: { savedPath: '/out', nativeBusy: null },
+    events: [{ type: 'nativeStarted', busy: 'save' }, { type: 'saveFinished', summary: wholeSave }, { type: 'nativeEnded' }],
+    expect: { savedPath: '/out', saveSummary: wholeSave, nativeBusy: null },
+  },
+  {
+    name: 'a save that missed an output hides the saved-to line and keeps what it did',
+    from: abc(0, { report, savedPath: '/out' }),
+    events: [{ type: 'nativeStarted', busy: 'save' }, { type: 'saveFinished', summary: partSave }, { type: 'nativeEnded' }],
+    expect: { savedPath: null, saveSummary: partSave },
   },
   {
     name: 'a cancelled save dialog hides the earlier saved-to line',
-    from: abc(0, { report, savedPath: '/out' }),
-    events: [{ type: 'nativeStarted', busy: 'save' }, { type: 'saveFinished', path: null }, { type: 'nativeEnded' }],
-    expect: { savedPath: null },
+    from: abc(0, { report, savedPath: '/out', saveSummary: wholeSave }),
+    events: [{ type: 'nativeStarted', busy: 'save' }, { type: 'saveFinished', summary: null }, { type: 'nativeEnded' }],
+    expect: { savedPath: null, saveSummary: null },
   },
   {
     name: 'a save that ends without an outcome keeps the saved-to line',
@@ -188,6 +197,24 @@ const cases: Case[] = [
     from: abc(0, { report, saveError: 'disk full' }),
     events: [{ type: 'nativeStarted', busy: 'save' }],
     expect: { nativeBusy: 'save', saveError: null },
+  },
+  {
+    name: 'what an import skipped stays shown through a save, until the next import starts',
+    from: abc(0, { report }),
+    events: [
+      { type: 'nativeStarted', busy: 'import' },
+      { type: 'importNoted', note: { kind: 'skipped', count: 2, first: 'locked' } },
+      { type: 'nativeEnded' },
+      { type: 'nativeStarted', busy: 'save' },
+      { type: 'nativeEnded' },
+    ],
+    expect: { importNote: { kind: 'skipped', count: 2, first: 'locked' } },
+  },
+  {
+    name: 'the next import takes the last import\'s note away when it starts',
+    from: abc(0, { importNote: { kind: 'unlisted', folder: '/media/card' } }),
+    events: [{ type: 'nativeStarted', busy: 'import' }],
+    expect: { nativeBusy: 'import', importNote: null },
   },
   {
     name: 'an import leaves the failure shown',

@@ -65,7 +65,7 @@ export const DropZone = memo(function DropZone({ onFiles }: DropZoneProps) {
       <input
         ref={input}
         type="file"
-        accept="image/*,.heic,.heif"
+        accept="image/*,.heic,.heif,.apng"
         multiple
         hidden
         onClick={(event) => event.stopPropagation()}

@@ -1,11 +1,12 @@
 import type { DownloadFailure, DownloadFailureReason } from '../../bridge/download-failures';
 import { useTranslator } from '../../i18n/use-translator';
 
+// The reasons a save gives where they are the same.
 const reasonKeys = {
-  noSpace: 'download.noSpace',
-  denied: 'download.denied',
+  noSpace: 'native.reasonNoSpace',
+  denied: 'native.reasonReadOnly',
   tooLarge: 'download.tooLarge',
-  nameTooLong: 'download.nameTooLong',
+  nameTooLong: 'native.reasonNameRefused',
   failed: 'download.unwritten',
 } as const satisfies Record<DownloadFailureReason, string>;
 

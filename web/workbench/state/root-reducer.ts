@@ -1,9 +1,10 @@
 // The workbench root's state as one pure reducer: each event is a row of the root's event
 // table, and a start that would re-enter a job in flight returns the state unchanged.
+import type { SaveSummary } from '../../bridge/folder-save';
 import type { ProcessOptions } from '../../engine/types';
 import type { BatchReport, FileEdit, ProgressState, RunReport } from '../../pipeline/types';
 import { defaultOptions } from './default-options';
-import type { CanvasTool, EditChange, EditMap, RootState, WorkbenchMode } from './types';
+import type { CanvasTool, EditChange, EditMap, ImportNote, RootState, WorkbenchMode } from './types';
 
 export type RootEvent =
   | { type: 'filesAdded'; files: readonly File[] }
@@ -22,7 +23,8 @@ export type RootEvent =
   | { type: 'stitchReportClosed' }
   | { type: 'nativeStarted'; busy: 'import' | 'save' }
   | { type: 'nativeEnded' }
-  | { type: 'saveFinished'; path: string | null }
+  | { type: 'importNoted'; note: ImportNote }
+  | { type: 'saveFinished'; summary: SaveSummary | null }
   | { type: 'saveFailed'; message: string };
 
 export const initialRootState: RootState = {
@@ -38,8 +40,10 @@ export const initialRootState: RootState = {
   batchRunning: false,
   stitching: false,
   savedPath: null,
+  saveSummary: null,
   saveError: null,
   nativeBusy: null,
+  importNote: null,
 };
 
 /** The mode's own tool when the mode is entered. */
@@ -134,6 +138,7 @@ export function rootReducer(state: RootState, event: RootEvent): RootState {
         batchRunning: true,
         report: null,
         savedPath: null,
+        saveSummary: null,
         saveError: null,
         progress: { done: 0, total: state.files.length, currentName: state.files[0].name },
       };
@@ -153,13 +158,20 @@ export function rootReducer(state: RootState, event: RootEvent): RootState {
       // The import button is off during a run; saving needs at least one result.
       if (event.busy === 'import' && state.batchRunning) return state;
       if (event.busy === 'save' && (state.report === null || state.report.results.length === 0)) return state;
-      return { ...state, nativeBusy: event.busy, saveError: event.busy === 'save' ? null : state.saveError };
+      if (event.busy === 'import') return { ...state, nativeBusy: 'import', importNote: null };
+      return { ...state, nativeBusy: 'save', saveError: null };
     case 'nativeEnded':
       return state.nativeBusy === null ? state : { ...state, nativeBusy: null };
-    case 'saveFinished':
-      return { ...state, savedPath: event.path, saveError: null };
+    case 'importNoted':
+      return { ...state, importNote: event.note };
+    case 'saveFinished': {
+      // "Saved to" only when every output landed; a partial save's line says which did not.
+      const { summary } = event;
+      const savedPath = summary !== null && summary.unsaved.length === 0 ? summary.folder : null;
+      return { ...state, savedPath, saveSummary: summary, saveError: null };
+    }
     case 'saveFailed':
       // The folder no longer holds what the saved-to line would claim.
-      return { ...state, savedPath: null, saveError: event.message };
+      return { ...state, savedPath: null, saveSummary: null, saveError: event.message };
   }
 }

@@ -1,5 +1,6 @@
 import { useMemo } from 'react';
 import type { ProcessOptions } from '../../engine/types';
+import { fileExtension, importExtensions } from '../../bridge/import-types';
 import { importFolderFiles, saveAllResults } from '../../bridge/native-handlers';
 import { isHeicFile } from '../../pipeline/heic';
 import { runBatch as runBatchJob } from '../../pipeline/run-batch';
@@ -28,9 +29,11 @@ export interface WorkbenchHandlers {
   runStitch(direction: StitchDirection): Promise<void>;
 }
 
-/** Files the workbench takes from a drop or the chooser: images and HEIC photos. */
+/** Files the workbench takes from a drop or the chooser: images, by type or by the import's own endings. */
 export function keepImageFiles(files: readonly File[]): File[] {
-  return files.filter((file) => file.type.startsWith('image/') || isHeicFile(file));
+  return files.filter(
+    (file) => file.type.startsWith('image/') || isHeicFile(file) || importExtensions.includes(fileExtension(file.name)),
+  );
 }
 
 /** The root state and its handlers; the jobs run on the state as it is when they start. */
@@ -56,7 +59,14 @@ export function useWorkbench(): { state: RootState; handlers: WorkbenchHandlers 
       async importFolderClick() {
         if (!send({ type: 'nativeStarted', busy: 'import' })) return;
         try {
-          addFiles(await importFolderFiles());
+          const outcome = await importFolderFiles();
+          if (outcome.kind === 'unlisted') {
+            send({ type: 'importNoted', note: { kind: 'unlisted', folder: outcome.folder } });
+          } else {
+            addFiles(outcome.images.files);
+            const { skipped } = outcome.images;
+            if (skipped !== null) send({ type: 'importNoted', note: { kind: 'skipped', ...skipped } });
+          }
         } finally {
           send({ type: 'nativeEnded' });
         }
@@ -66,7 +76,7 @@ export function useWorkbench(): { state: RootState; handlers: WorkbenchHandlers 
         const results = current().report?.results ?? [];
         try {
           const outcome = await saveAllResults(results);
-          send(outcome.kind === 'saved' ? { type: 'saveFinished', path: outcome.folder } : { type: 'saveFailed', message: outcome.message });
+          send(outcome.kind === 'saved' ? { type: 'saveFinished', summary: outcome.summary } : { type: 'saveFailed', message: outcome.message });
         } finally {
           send({ type: 'nativeEnded' });
         }

@@ -1,7 +1,8 @@
 import { useState } from 'react';
 import type { ProcessOptions } from '../../../engine/types';
-import type { Recipe } from '../../../recipes/recipe-types';
-import { deleteRecipe, loadRecipes, recipeToOptions, saveRecipe } from '../../../recipes/recipe-store';
+import type { Recipe, StorageRefusal } from '../../../recipes/recipe-types';
+import { deleteRecipe, loadRecipes, recipeToOptions, saveRecipe, storageRefusal } from '../../../recipes/recipe-store';
+import type { Translator } from '../../../i18n/types';
 import { useTranslator } from '../../../i18n/use-translator';
 
 interface RecipesPanelProps {
@@ -10,23 +11,39 @@ interface RecipesPanelProps {
   disabled: boolean;
 }
 
+/** A save or delete that storage refused, told until the next save or delete. */
+interface RefusedChange {
+  change: 'save' | 'delete';
+  name: string;
+  refusal: StorageRefusal;
+}
+
+function refusedChangeText(t: Translator, { change, name, refusal }: RefusedChange): string {
+  const reason = t(refusal === 'full' ? 'recipes.storageFull' : 'recipes.storageRefused');
+  return t(change === 'save' ? 'recipes.notSaved' : 'recipes.notDeleted', { name, reason });
+}
+
 /** Saved option sets: listed from storage when shown, loaded whole, saved under a name. */
 export function RecipesPanel({ options, onApply, disabled }: RecipesPanelProps) {
   const t = useTranslator();
   const [recipes, setRecipes] = useState<Recipe[]>(loadRecipes);
   const [name, setName] = useState('');
   const [saving, setSaving] = useState(false);
+  const [refused, setRefused] = useState<RefusedChange | null>(null);
 
-  // Failures of a save, load or delete are not shown: the list and the name field stay as they were.
+  // A failed save, load or delete leaves the list and the name field as they were; only storage's refusal is told.
   const save = async () => {
     const trimmed = name.trim();
     if (trimmed === '' || saving) return;
     setSaving(true);
+    setRefused(null);
     try {
       setRecipes(await saveRecipe(trimmed, options));
       setName('');
-    } catch {
-      // Unreadable logo or refused write: nothing was stored.
+    } catch (error) {
+      // An unreadable logo is not storage's doing: nothing was stored and nothing is said.
+      const refusal = storageRefusal(error);
+      if (refusal !== null) setRefused({ change: 'save', name: trimmed, refusal });
     } finally {
       setSaving(false);
     }
@@ -43,10 +60,12 @@ export function RecipesPanel({ options, onApply, disabled }: RecipesPanelProps) 
   };
 
   const remove = (recipeName: string) => {
+    setRefused(null);
     try {
       setRecipes(deleteRecipe(recipeName));
-    } catch {
-      // Refused write: the stored and the shown list are unchanged.
+    } catch (error) {
+      // The stored and the shown list are unchanged.
+      setRefused({ change: 'delete', name: recipeName, refusal: storageRefusal(error) ?? 'refused' });
     }
   };
 
@@ -84,6 +103,11 @@ export function RecipesPanel({ options, onApply, disabled }: RecipesPanelProps) 
           </button>
         </div>
       </div>
+      {refused !== null && (
+        <div className="errors" role="alert">
+          <p>⚠ {refusedChangeText(t, refused)}</p>
+        </div>
+      )}
       <p className="field-hint">{t('recipes.hint')}</p>
     </fieldset>
   );

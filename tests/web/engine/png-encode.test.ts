@@ -5,7 +5,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { inflateSync } from 'node:zlib';
 import { afterAll, describe, expect, it } from 'vitest';
-import { codeLengths, encodePng } from '../../../web/pipeline/png-encode';
+import { encodePng } from '../../../web/engine/png-encode';
+import { codeLengths } from '../../../web/engine/png-huffman';
 
 const dir = mkdtempSync(join(tmpdir(), 'velmora-png-'));
 afterAll(() => rmSync(dir, { recursive: true, force: true }));

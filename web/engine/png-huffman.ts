@@ -1,51 +1,13 @@
-// A PNG writer built for speed over size: rows take the Average filter, and each band of rows
-// is one deflate block of Huffman codes alone (no string matching). On photos that costs a few
-// percent of size against an engine's adaptive filters and zlib, at a fraction of their time.
-// It imports nothing, so the bundler keeps it in the chunk of the one module that uses it.
+// Deflate at its fastest that still pays: each band of bytes is one block of Huffman codes
+// alone, with no string matching. On filtered photo rows that costs a few percent of size
+// against zlib, at a fraction of its time.
 
-/** 8-bit pixels as RGBA rows, `stride` bytes apart. */
-export interface RgbaRows {
-  data: Uint8Array;
-  width: number;
-  height: number;
-  stride: number;
-}
-
-const SIGNATURE = [0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a];
 const MAX_CODE_BITS = 15;
 const END_OF_BLOCK = 256;
-const FILTER_AVERAGE = 3;
-/** Filtered bytes per deflate block, each with its own Huffman table. */
-const BAND_BYTES = 1 << 20;
+/** Bytes per deflate block, each with its own Huffman table. */
+export const BAND_BYTES = 1 << 20;
 /** Compressed bytes per segment of a zlib stream, and so per IDAT chunk. */
 const CHUNK_BYTES = 1 << 20;
-
-const CRC_TABLE = (() => {
-  const table = new Uint32Array(256);
-  for (let n = 0; n < 256; n++) {
-    let c = n;
-    for (let k = 0; k < 8; k++) c = c & 1 ? 0xedb88320 ^ (c >>> 1) : c >>> 1;
-    table[n] = c >>> 0;
-  }
-  return table;
-})();
-
-function crc32(bytes: Uint8Array, crc = 0xffffffff): number {
-  let c = crc;
-  for (let i = 0; i < bytes.length; i++) c = CRC_TABLE[(c ^ bytes[i]) & 0xff] ^ (c >>> 8);
-  return c;
-}
-
-/** A PNG chunk: length, type, data and CRC. */
-function chunk(type: string, data: Uint8Array): Uint8Array<ArrayBuffer> {
-  const out = new Uint8Array(12 + data.length);
-  const view = new DataView(out.buffer);
-  view.setUint32(0, data.length);
-  for (let i = 0; i < 4; i++) out[4 + i] = type.charCodeAt(i);
-  out.set(data, 8);
-  view.setUint32(8 + data.length, (crc32(out.subarray(4, 8 + data.length)) ^ 0xffffffff) >>> 0);
-  return out;
-}
 
 /** Huffman code lengths of at most 15 bits; a symbol that never occurs gets none. */
 export function codeLengths(counts: Uint32Array): Uint8Array {
@@ -178,10 +140,15 @@ function bitWriter(wrap: (segment: Uint8Array<ArrayBuffer>) => Uint8Array<ArrayB
 
 type BitWriter = ReturnType<typeof bitWriter>;
 
-function writeBlock(out: BitWriter, band: Uint8Array): void {
+function blockCounts(band: Uint8Array): Uint32Array {
   const counts = new Uint32Array(END_OF_BLOCK + 1);
   for (let i = 0; i < band.length; i++) counts[band[i]]++;
   counts[END_OF_BLOCK] = 1;
+  return counts;
+}
+
+function writeBlock(out: BitWriter, band: Uint8Array): void {
+  const counts = blockCounts(band);
   const lengths = codeLengths(counts);
   const codes = reversedCodes(lengths);
   out.bits(0, 1); // not the last block
@@ -197,53 +164,13 @@ function writeBlock(out: BitWriter, band: Uint8Array): void {
   out.bits(codes[END_OF_BLOCK], lengths[END_OF_BLOCK]);
 }
 
-/**
- * Rows `top` onwards through the Average filter, each led by its filter byte. The row above the
- * first is zeros, so there the prediction is half the left neighbour.
- */
-function averageFilter({ data, width, stride }: RgbaRows, top: number, rows: number, channels: number, out: Uint8Array): void {
-  let o = 0;
-  for (let y = top; y < top + rows; y++) {
-    const row = y * stride;
-    const up = y === 0 ? -1 : row - stride;
-    out[o++] = FILTER_AVERAGE;
-    for (let c = 0; c < channels; c++) out[o++] = (data[row + c] - (up < 0 ? 0 : data[up + c] >>> 1)) & 0xff;
-    if (up < 0) {
-      for (let x = 1; x < width; x++)
-        for (let c = 0, p = row + x * 4; c < channels; c++) out[o++] = (data[p + c] - (data[p + c - 4] >>> 1)) & 0xff;
-    } else if (channels === 3) {
-      for (let p = row + 4, q = up + 4, end = row + width * 4; p < end; p += 4, q += 4) {
-        out[o] = (data[p] - ((data[p - 4] + data[q]) >>> 1)) & 0xff;
-        out[o + 1] = (data[p + 1] - ((data[p - 3] + data[q + 1]) >>> 1)) & 0xff;
-        out[o + 2] = (data[p + 2] - ((data[p - 2] + data[q + 2]) >>> 1)) & 0xff;
-        o += 3;
-      }
-    } else {
-      for (let p = row + 4, q = up + 4, end = row + width * 4; p < end; p++, q++) out[o++] = (data[p] - ((data[p - 4] + data[q]) >>> 1)) & 0xff;
-    }
-  }
-}
-
-/** Rows through the Average filter, a band of up to `BAND_BYTES` at a time in one reused buffer. */
-function* filteredBands(pixels: RgbaRows, channels: number): Generator<Uint8Array> {
-  const rowBytes = pixels.width * channels + 1;
-  const bandRows = Math.max(1, Math.floor(BAND_BYTES / rowBytes));
-  const band = new Uint8Array(Math.min(bandRows, pixels.height) * rowBytes);
-  for (let top = 0; top < pixels.height; top += bandRows) {
-    const rows = Math.min(bandRows, pixels.height - top);
-    const filtered = band.subarray(0, rows * rowBytes);
-    averageFilter(pixels, top, rows, channels, filtered);
-    yield filtered;
-  }
-}
-
 /** Bytes of at most `BAND_BYTES` each. */
-function* bandsOf(bytes: Uint8Array): Generator<Uint8Array> {
+export function* bandsOf(bytes: Uint8Array): Generator<Uint8Array> {
   for (let at = 0; at < bytes.length; at += BAND_BYTES) yield bytes.subarray(at, at + BAND_BYTES);
 }
 
 /** A zlib stream of the bands, each one deflate block, in segments of about a MiB as `wrap` makes them. */
-function zlibStream(bands: Iterable<Uint8Array>, wrap = (segment: Uint8Array<ArrayBuffer>) => segment): Uint8Array<ArrayBuffer>[] {
+export function zlibStream(bands: Iterable<Uint8Array>, wrap = (segment: Uint8Array<ArrayBuffer>) => segment): Uint8Array<ArrayBuffer>[] {
   const out = bitWriter(wrap);
   out.bytes([0x78, 0x01]);
   let adlerA = 1;
@@ -270,33 +197,3 @@ function zlibStream(bands: Iterable<Uint8Array>, wrap = (segment: Uint8Array<Arr
   return out.finish();
 }
 
-/** The iCCP chunk: a profile name, compression method 0, the profile as a zlib stream. */
-function iccpChunk(profile: Uint8Array): Uint8Array<ArrayBuffer> {
-  const name = [...'ICC profile'].map((c) => c.charCodeAt(0));
-  const stream = zlibStream(bandsOf(profile));
-  const data = new Uint8Array(name.length + 2 + stream.reduce((sum, part) => sum + part.length, 0));
-  data.set(name);
-  let at = name.length + 2;
-  for (const part of stream) {
-    data.set(part, at);
-    at += part.length;
-  }
-  return chunk('iCCP', data);
-}
-
-/**
- * Encodes the pixels as an 8-bit PNG, RGBA when `withAlpha` and RGB otherwise (the alpha bytes
- * then go unread), with the ICC profile that the pixels are in, if any.
- */
-export function encodePng(pixels: RgbaRows, withAlpha: boolean, iccProfile?: Uint8Array): Blob {
-  const channels = withAlpha ? 4 : 3;
-  const idat = zlibStream(filteredBands(pixels, channels), (part) => chunk('IDAT', part));
-  const header = new Uint8Array(13);
-  const view = new DataView(header.buffer);
-  view.setUint32(0, pixels.width);
-  view.setUint32(4, pixels.height);
-  header.set([8, withAlpha ? 6 : 2, 0, 0, 0], 8);
-  const colour = iccProfile === undefined ? [] : [iccpChunk(iccProfile)];
-  const parts: BlobPart[] = [new Uint8Array(SIGNATURE), chunk('IHDR', header), ...colour, ...idat, chunk('IEND', new Uint8Array(0))];
-  return new Blob(parts, { type: 'image/png' });
-}
