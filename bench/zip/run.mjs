@@ -1,5 +1,5 @@
 // "打包下载 ZIP" of a large report in the real program under Xvfb: photos queued through the drop
-// zone's chooser and run to PNG at full size (about 37 MB each, 4 GB in all by default), then
+// zone's chooser and run to PNG at full size (about 31 MB each, 4 GB in all by default), then
 // the results panel's ZIP button. Prints the outputs' total, the time from the click to the
 // finished download, and the memory the ZIP added: the shell process's own (VmRSS) and the whole
 // process tree's (Pss), each as its peak above what the program held with the report shown.
@@ -23,7 +23,7 @@ const option = (name, fallback) => {
   return at < 0 ? fallback : process.argv[at + 1];
 };
 const small = option('--small', undefined);
-const count = Number(small ?? option('--count', 108));
+const count = Number(small ?? option('--count', 132));
 const program = option('--program', undefined);
 const stopAboveKiB = Number(option('--stop-above', 3072)) * 1024;
 const testArchive = process.argv.includes('--test');
