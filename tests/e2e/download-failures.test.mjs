@@ -9,6 +9,7 @@ import { join } from 'node:path';
 import { freshHome, launch } from './shell.mjs';
 import { clickOn } from './pointer.mjs';
 import { setDiskFiles } from '../support/file-input.mjs';
+import { cannotMount } from './disks.mjs';
 
 let home;
 let app;
@@ -39,26 +40,28 @@ async function failureLines(count) {
   return lines.jsonValue();
 }
 
-before(async () => {
-  home = freshHome();
-  downloads = join(home.home, 'Downloads');
-  mkdirSync(downloads, { recursive: true });
-  const inputs = join(home.home, 'inputs');
-  mkdirSync(inputs);
-  app = await launch(home);
-  await app.page.waitForFunction(() => document.querySelector('.dropzone') !== null);
-  await setDiskFiles(app.page, '.dropzone input[type="file"]', photos(inputs));
-  await clickOn(app.page, '[data-pane="sidebar"] button', 'PNG');
-  await clickOn(app.page, 'button', '⚡ 开始处理(2 张)');
-  await app.page.waitForFunction(() => document.querySelectorAll('.results li.file-item').length === 2, null, { timeout: 120_000 });
-});
-after(async () => {
-  const exit = await app.close();
-  home.remove();
-  assert.equal(exit.code, 0, exit.stderr);
-});
+const skip = cannotMount();
 
-describe('a download the disk cannot take', { timeout: 180_000 }, () => {
+describe('a download the disk cannot take', { timeout: 180_000, skip: skip ?? false }, () => {
+  before(async () => {
+    home = freshHome();
+    downloads = join(home.home, 'Downloads');
+    mkdirSync(downloads, { recursive: true });
+    const inputs = join(home.home, 'inputs');
+    mkdirSync(inputs);
+    app = await launch(home);
+    await app.page.waitForFunction(() => document.querySelector('.dropzone') !== null);
+    await setDiskFiles(app.page, '.dropzone input[type="file"]', photos(inputs));
+    await clickOn(app.page, '[data-pane="sidebar"] button', 'PNG');
+    await clickOn(app.page, 'button', '⚡ 开始处理(2 张)');
+    await app.page.waitForFunction(() => document.querySelectorAll('.results li.file-item').length === 2, null, { timeout: 120_000 });
+  });
+  after(async () => {
+    const exit = await app.close();
+    home.remove();
+    assert.equal(exit.code, 0, exit.stderr);
+  });
+
   it('into a full Downloads folder: the ZIP and a row’s download each show a line, and leave no partial file', async () => {
     mount();
     try {
