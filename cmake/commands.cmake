@@ -30,6 +30,7 @@ target_sources(velmora_core PRIVATE
   src/plugins/opener/opener_group.cpp
   src/plugins/path/path_group.cpp
   src/commands/download_target.cpp
+  src/commands/download_failure.cpp
   src/commands/permission_check.cpp
   ${CMAKE_BINARY_DIR}/generated/dialogPageScript.cpp
   ${CMAKE_BINARY_DIR}/generated/openerPageScript.cpp
@@ -45,6 +46,7 @@ target_sources(velmora_native_tests PRIVATE
   tests/native/plugins/open_url_test.cpp
   tests/native/plugins/path_join_test.cpp
   tests/native/commands/download_target_test.cpp
+  tests/native/commands/download_failure_test.cpp
   tests/native/commands/command_chain_test.cpp
   tests/native/commands/call_record_test.cpp
   tests/native/commands/call_body_test.cpp

@@ -56,6 +56,12 @@ constexpr const char* pageSide = R"JS(
   const parts = new Map();
   // Each page load numbers its calls from its own random start, so no id meets a former page's.
   let nextId = 1 + Math.floor(Math.random() * 2 ** 40);
+  // Told of each download the engine gave up.
+  const downloadListeners = new Set();
+  const onDownloadFailed = (listener) => {
+    downloadListeners.add(listener);
+    return () => downloadListeners.delete(listener);
+  };
   const fromBase64 = (text) => {
     const binary = atob(text);
     const bytes = new Uint8Array(binary.length);
@@ -78,6 +84,10 @@ constexpr const char* pageSide = R"JS(
       if (typeof qt === 'undefined' || !qt.webChannelTransport) return setTimeout(connect, 0);
       new QWebChannel(qt.webChannelTransport, (channel) => {
         const host = channel.objects.velmoraBridge;
+        host.downloadFailed.connect((text) => {
+          const failure = JSON.parse(text);
+          for (const listener of downloadListeners) listener(failure);
+        });
         host.answered.connect((text) => {
           const reply = JSON.parse(text);
           if ('part' in reply) {
@@ -154,7 +164,7 @@ constexpr const char* pageSide = R"JS(
       bridge.then(send).catch(reject);
     });
   Object.defineProperty(window, 'velmoraNative', {
-    value: Object.freeze({ os: 'linux', invoke }),
+    value: Object.freeze({ os: 'linux', invoke, onDownloadFailed }),
     enumerable: false,
     configurable: false,
     writable: false,
@@ -257,6 +267,16 @@ void Bridge::appendBody(const QString& key, double id, double total, const QStri
     } catch (...) {
       std::fputs("failed to deliver an answer\n", stderr);
     }
+  }
+}
+
+void Bridge::reportDownloadFailure(const DownloadFailure& failure) {
+  try {
+    emit downloadFailed(
+        QString::fromStdString(json{{"file", failure.fileName}, {"reason", failure.reason}}.dump(
+            -1, ' ', false, json::error_handler_t::replace)));
+  } catch (...) {
+    std::fputs("failed to report a download failure\n", stderr);
   }
 }
 

@@ -16,6 +16,10 @@
 // the page from the app's scheme (see byte_transfers.hpp), so neither side ever holds a whole
 // file as one message. Nothing the page sends can end the program: what cannot be taken is
 // answered with an error.
+//
+// The shell also tells the page of a download the engine gave up, as the page script's
+//   velmoraNative.onDownloadFailed(listener) -> unsubscribe
+// where `listener` gets {file, reason} (see download_failure.hpp).
 
 #include <QObject>
 #include <QString>
@@ -24,6 +28,7 @@
 #include "commands/byte_transfers.hpp"
 #include "commands/call_record.hpp"
 #include "commands/command_dispatch.hpp"
+#include "commands/download_failure.hpp"
 
 namespace velmora::platform {
 
@@ -39,8 +44,11 @@ class Bridge final : public QObject {
   // One base64 part of the large body of call `id`, which declares `total` bytes in all.
   Q_INVOKABLE void appendBody(const QString& key, double id, double total, const QString& part);
 
+  void reportDownloadFailure(const DownloadFailure& failure);
+
  signals:
   void answered(const QString& reply);
+  void downloadFailed(const QString& failure);
 
  private:
   void answer(const nlohmann::json& reply);

@@ -1,5 +1,6 @@
 #include "platform/web_view.hpp"
 
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QWebEngineScript>
@@ -88,7 +89,6 @@ WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, 
   profile_->setCachePath(QString::fromStdString((data / "Cache").string()));
   profile_->installUrlSchemeHandler(appScheme,
                                     new AppSchemeHandler(context.assets, transfers_, profile_.get()));
-  acceptDownloads(*profile_);
 
   QWebEngineSettings* settings = profile_->settings();
   // Dropped files go to the page's drop handling instead of replacing the page.
@@ -109,6 +109,10 @@ WebView::WebView(const app::AppContext& context, CommandDispatcher& dispatcher, 
   view_ = std::make_unique<QWebEngineView>();
   page_ = std::make_unique<ShellPage>(profile_.get(), originOf(startUrl_), nullptr);
   bridge_ = std::make_unique<Bridge>(dispatcher, transfers_, windowLabel, nullptr);
+  // The profile goes last, so a download may end after the bridge is gone.
+  acceptDownloads(*profile_, [bridge = QPointer<Bridge>(bridge_.get())](const DownloadFailure& failure) {
+    if (bridge) bridge->reportDownloadFailure(failure);
+  });
   // Calls carry the origin of the page that is shown when they arrive.
   QObject::connect(page_.get(), &QWebEnginePage::urlChanged, bridge_.get(),
                    [bridge = bridge_.get()](const QUrl& url) {

@@ -10,3 +10,6 @@ export function downloadBlob(blob: Blob, fileName: string): void {
   link.click();
   setTimeout(() => URL.revokeObjectURL(url), DOWNLOAD_URL_LIFETIME_MS);
 }
+
+/** A way to start a download: this one, or one that also notes what it started. */
+export type DownloadBlob = typeof downloadBlob;

@@ -6,6 +6,8 @@
 // so a large file never becomes one message); `options.headers` carries text headers. The script
 // adds the launch's key to every call. The promise rejects with the shell's error text; a raw-bytes
 // answer arrives as a Blob.
+//   onDownloadFailed(listener) -> unsubscribe
+// tells the page of each download the engine gave up, as {file, reason}.
 
 export type InvokePayload = Readonly<Record<string, unknown>> | Uint8Array | Blob;
 
@@ -16,6 +18,7 @@ export interface InvokeOptions {
 export interface NativeBridge {
   os: string;
   invoke(command: string, payload?: InvokePayload, options?: InvokeOptions): Promise<unknown>;
+  onDownloadFailed?(listener: (failure: unknown) => void): () => void;
 }
 
 declare global {

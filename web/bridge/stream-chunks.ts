@@ -20,10 +20,3 @@ export async function* readChunks(stream: ReadableStream<ByteChunk>): AsyncGener
     reader.releaseLock();
   }
 }
-
-/** Reads a byte stream to its end into one blob of the given type. */
-export async function collectBlob(stream: ReadableStream<ByteChunk>, type: string): Promise<Blob> {
-  const parts: ByteChunk[] = [];
-  for await (const chunk of readChunks(stream)) parts.push(chunk);
-  return new Blob(parts, { type });
-}

@@ -117,8 +117,17 @@ export interface DirectorySummary {
   anyZip64Entry: boolean;
 }
 
+/** The end record's 16-bit entry counts hold at most this; from it on, readers look for ZIP64 records. */
+const COUNT_LIMIT = 0xffff;
+
+/** Whenever a field of the end record would be full, ZIP64 end records carry the true values. */
 function needsZip64End(directory: DirectorySummary): boolean {
-  return directory.anyZip64Entry || directory.offset >= ZIP64_LIMIT;
+  return (
+    directory.anyZip64Entry ||
+    directory.entries >= COUNT_LIMIT ||
+    directory.size >= ZIP64_LIMIT ||
+    directory.offset >= ZIP64_LIMIT
+  );
 }
 
 /** What follows the central directory: the ZIP64 end record and locator where needed, then the end record. */
@@ -141,8 +150,8 @@ export function endRecords(directory: DirectorySummary): ByteChunk {
     at = 76;
   }
   view.setUint32(at, 0x06054b50, true);
-  view.setUint16(at + 8, Math.min(directory.entries, 0xffff), true);
-  view.setUint16(at + 10, Math.min(directory.entries, 0xffff), true);
+  view.setUint16(at + 8, Math.min(directory.entries, COUNT_LIMIT), true);
+  view.setUint16(at + 10, Math.min(directory.entries, COUNT_LIMIT), true);
   view.setUint32(at + 12, Math.min(directory.size, ZIP64_LIMIT), true);
   view.setUint32(at + 16, Math.min(directory.offset, ZIP64_LIMIT), true);
   return bytes;

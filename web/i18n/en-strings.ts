@@ -198,6 +198,10 @@ export const enStrings: Readonly<Record<TextKey, string>> = {
   'results.download': 'Download',
   'results.moreErrors': '…{n} failures in total',
 
+  'download.failed': 'Download of {name} failed: {reason}',
+  'download.tooLarge': 'the file is larger than that disk allows',
+  'download.unwritten': 'the file could not be written',
+
   'error.heic': 'HEIC decoding failed — please use JPG/PNG instead',
 
   'footer.privacy': 'Image pixels never leave your device · EXIF (incl. GPS) is stripped from output',

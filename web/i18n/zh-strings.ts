@@ -197,6 +197,10 @@ export const zhStrings = {
   'results.download': '下载',
   'results.moreErrors': '…等共 {n} 个失败',
 
+  'download.failed': '{name} 下载失败:{reason}',
+  'download.tooLarge': '文件超过该磁盘允许的大小',
+  'download.unwritten': '文件未能写入',
+
   'error.heic': 'HEIC 解码失败,请改用 JPG/PNG',
 
   'footer.privacy': '图片像素数据永不离开设备 · 输出已自动剥离 EXIF(含 GPS)元数据',

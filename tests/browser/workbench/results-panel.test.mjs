@@ -243,3 +243,70 @@ describe('ResultRow and ResultsPanel buttons', () => {
     }
   });
 });
+
+describe('downloads the shell reports it gave up', () => {
+  before(() =>
+    harness.page.evaluate(() => {
+      // The shell's bridge as far as the panel hears of downloads: the test reports failures.
+      const listeners = new Set();
+      window.downloadListeners = listeners;
+      window.velmoraNative = {
+        os: 'linux',
+        invoke: () => Promise.reject(new Error('no commands here')),
+        onDownloadFailed(listener) {
+          listeners.add(listener);
+          return () => listeners.delete(listener);
+        },
+      };
+    }),
+  );
+  after(() => harness.page.evaluate(() => delete window.velmoraNative));
+
+  const report = (failure) => harness.page.evaluate((failure) => window.downloadListeners.forEach((listener) => listener(failure)), failure);
+  const lines = () => harness.page.evaluate(() => [...document.querySelectorAll('.results .download-failures p')].map((p) => p.textContent));
+
+  it('lists each download of its own that failed, with the reason, and no other', async () => {
+    await mountReport({ results: 2, icoSizes: [16] });
+    const row = harness.page.locator('.results li.file-item').nth(1);
+    const cdp = await harness.page.context().newCDPSession(harness.page);
+    await cdp.send('Browser.setPermission', { permission: { name: 'clipboard-write' }, setting: 'denied', origin: harness.origin });
+    let started;
+    try {
+      ({ files: started } = await downloadsDuring(harness.page, 4, async () => {
+        await harness.page.click('.results-head button');
+        await row.getByRole('button', { name: '下载' }).click();
+        await row.getByRole('button', { name: '图2.ico' }).click();
+        await row.getByRole('button', { name: 'Base64' }).click();
+      }));
+    } finally {
+      await cdp.send('Browser.resetPermissions', {});
+      await cdp.detach();
+    }
+    const names = started.map((f) => f.name);
+    const zip = names.find((n) => /^quorvane-\d+\.zip$/.test(n));
+    const text = names.find((n) => /^base64-\d+\.txt$/.test(n));
+    assert.ok(zip !== undefined && text !== undefined, names.join(', '));
+    const cases = [
+      [zip, 'noSpace', `⚠ ${zip} 下载失败:磁盘空间不足`],
+      ['图2.webp', 'denied', '⚠ 图2.webp 下载失败:只读或没有权限'],
+      ['图2.ico', 'tooLarge', '⚠ 图2.ico 下载失败:文件超过该磁盘允许的大小'],
+      [text, 'nameTooLong', `⚠ ${text} 下载失败:此处不接受这个文件名`],
+      ['图2.webp', 'something new', '⚠ 图2.webp 下载失败:文件未能写入'],
+    ];
+    // A download this panel never started (another panel's, say) is not its to list.
+    await report({ file: '图1.webp', reason: 'noSpace' });
+    for (const [file, reason] of cases) await report({ file, reason });
+    assert.deepEqual(await lines(), cases.map(([, , line]) => line));
+  });
+
+  it('keeps the five newest, and stops listening once the panel is gone', async () => {
+    await mountReport({ results: 1 });
+    await downloadsDuring(harness.page, 1, () => harness.page.locator('.results li.file-item').getByRole('button', { name: '下载' }).click());
+    for (let i = 0; i < 7; i++) await report({ file: '图1.webp', reason: i % 2 === 0 ? 'noSpace' : 'failed' });
+    const shown = await lines();
+    assert.equal(shown.length, 5);
+    assert.equal(shown[0], '⚠ 图1.webp 下载失败:磁盘空间不足', 'the third of seven');
+    await harness.page.evaluate(() => import('/tests/browser/workbench/panel-probe.tsx').then((probe) => probe.unmount()));
+    assert.equal(await harness.page.evaluate(() => window.downloadListeners.size), 0);
+  });
+});

@@ -54,7 +54,11 @@ describe('ZIP64 choices, fed with sizes and offsets', () => {
     ['a directory starting just below the limit needs no ZIP64 end', { entries: 3, size: 200, offset: LIMIT - 1, anyZip64Entry: false }, false],
     ['a directory starting at the limit needs it', { entries: 3, size: 200, offset: LIMIT, anyZip64Entry: false }, true],
     ['one ZIP64 entry needs it wherever the directory starts', { entries: 1, size: 83, offset: 100, anyZip64Entry: true }, true],
-    ['70000 entries alone do not need it', { entries: 70000, size: 5e6, offset: 1e7, anyZip64Entry: false }, false],
+    ['65534 entries fit the 16-bit counts', { entries: 65534, size: 5e6, offset: 1e7, anyZip64Entry: false }, false],
+    ['65535 entries fill them, so the count goes in the ZIP64 end', { entries: 65535, size: 5e6, offset: 1e7, anyZip64Entry: false }, true],
+    ['70000 entries need it', { entries: 70000, size: 5e6, offset: 1e7, anyZip64Entry: false }, true],
+    ['a directory of 0xFFFFFFFF bytes needs it', { entries: 9, size: LIMIT, offset: 100, anyZip64Entry: false }, true],
+    ['a directory one byte smaller does not', { entries: 9, size: LIMIT - 1, offset: 100, anyZip64Entry: false }, false],
   ];
   it.each(ends)('%s', (_, directory, zip64) => {
     const bytes = endRecords(directory);
@@ -76,7 +80,7 @@ describe('ZIP64 choices, fed with sizes and offsets', () => {
     expect([v.getUint16(end + 4, true), v.getUint16(end + 6, true)]).toEqual([0, 0]);
     const count = Math.min(directory.entries, 0xffff);
     expect([v.getUint16(end + 8, true), v.getUint16(end + 10, true)]).toEqual([count, count]);
-    expect(v.getUint32(end + 12, true)).toBe(directory.size);
+    expect(v.getUint32(end + 12, true)).toBe(Math.min(directory.size, LIMIT));
     expect(v.getUint32(end + 16, true)).toBe(Math.min(directory.offset, LIMIT));
     expect(v.getUint16(end + 20, true)).toBe(0);
   });

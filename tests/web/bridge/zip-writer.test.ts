@@ -1,26 +1,16 @@
+import { openAsBlob, mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+import { crc32 } from 'node:zlib';
 import { describe, expect, it } from 'vitest';
-import { collectBlob, type ByteChunk } from '../../../web/bridge/stream-chunks';
-import { zipStream, type ZipEntry } from '../../../web/bridge/zip-writer';
+import { archiveParts, zipBlob, type ZipEntry } from '../../../web/bridge/zip-writer';
 
 const encode = (text: string) => new TextEncoder().encode(text);
 const u64 = (v: DataView, at: number) => v.getUint32(at, true) + v.getUint32(at + 4, true) * 2 ** 32;
-const entry = (name: string, bytes: Uint8Array<ArrayBuffer>): ZipEntry => ({ name, open: () => new Blob([bytes]).stream() });
+const entry = (name: string, bytes: Uint8Array<ArrayBuffer>): ZipEntry => ({ name, bytes: new Blob([bytes]) });
+const archiveBytes = async (entries: ZipEntry[], clock?: () => Date) => new Uint8Array(await (await zipBlob(entries, 'application/zip', clock)).arrayBuffer());
 
-/** A stream of `total` zero bytes made of one reused chunk, so nothing large is ever held. */
-function zeros(total: number): ReadableStream<ByteChunk> {
-  const chunk = new Uint8Array(1 << 22);
-  let left = total;
-  return new ReadableStream<ByteChunk>({
-    pull(controller) {
-      if (left === 0) return controller.close();
-      const n = Math.min(left, chunk.length);
-      left -= n;
-      controller.enqueue(n === chunk.length ? chunk : chunk.subarray(0, n));
-    },
-  });
-}
-
-describe('zipStream of small entries', () => {
+describe('zipBlob of small entries', () => {
   const files: [string, Uint8Array<ArrayBuffer>][] = [
     ['a.txt', encode('hello')],
     ['照片.webp', encode('RIFF....WEBP')],
@@ -33,7 +23,7 @@ describe('zipStream of small entries', () => {
   const crcs = [0x3610a686, undefined, undefined, 0];
 
   it('lays out every record field by field, 30 + 16 + 46 bytes plus twice the name plus the size an entry', async () => {
-    const bytes = new Uint8Array(await (await collectBlob(zipStream(files.map(([n, b]) => entry(n, b)), () => at), '')).arrayBuffer());
+    const bytes = await archiveBytes(files.map(([n, b]) => entry(n, b)), () => at);
     const v = new DataView(bytes.buffer);
     const names = files.map(([n]) => encode(n));
     const spans = files.map(([, data], i) => 30 + 16 + 46 + 2 * names[i].length + data.length);
@@ -84,56 +74,128 @@ describe('zipStream of small entries', () => {
   it('takes each entry’s time as it reaches it', async () => {
     const moments = [new Date(2026, 0, 1, 8, 0, 0), new Date(2026, 0, 1, 8, 0, 2)];
     let calls = 0;
-    const bytes = new Uint8Array(await (await collectBlob(zipStream([entry('x', encode('1')), entry('y', encode('2'))], () => moments[calls++]), '')).arrayBuffer());
+    const bytes = await archiveBytes([entry('x', encode('1')), entry('y', encode('2'))], () => moments[calls++]);
     const v = new DataView(bytes.buffer);
     expect([v.getUint16(10, true), v.getUint16(30 + 1 + 1 + 16 + 10, true)]).toEqual([8 * 2048, 8 * 2048 + 1]);
   });
 });
 
-describe('zipStream failures and early stops', () => {
-  it('fails on a name longer than its 16-bit length field', async () => {
-    const stream = zipStream([entry('n'.repeat(0x10000), encode('x'))]);
-    await expect(collectBlob(stream, '')).rejects.toThrow('文件名过长,无法写入 ZIP');
+describe('zipBlob reads each entry once as one stream', () => {
+  // Sizes that end entries inside the stream's chunks, at their edges and on empty entries.
+  const sizes = [0, 1, 65535, 65536, 65537, 0, 0, 200_000, 3, 0];
+  it('gives each entry the CRC-32 of its own bytes (zlib), however the chunks cut them', async () => {
+    let seed = 7;
+    const datas = sizes.map((n) => {
+      const data = new Uint8Array(n);
+      for (let i = 0; i < n; i++) data[i] = (seed = (seed * 1103515245 + 12345) >>> 0) >>> 24;
+      return data;
+    });
+    const names = sizes.map((_, i) => `part-${i}.bin`);
+    const bytes = await archiveBytes(datas.map((d, i) => entry(names[i], d)));
+    const v = new DataView(bytes.buffer);
+    let offset = 0;
+    datas.forEach((data, i) => {
+      const descriptor = offset + 30 + names[i].length + data.length;
+      expect(Buffer.compare(bytes.subarray(descriptor - data.length, descriptor), data), names[i]).toBe(0);
+      expect(v.getUint32(descriptor + 4, true), names[i]).toBe(crc32(data));
+      offset = descriptor + 16;
+    });
   });
 
-  it('a failing entry source fails the archive', async () => {
-    const broken: ZipEntry = { name: 'bad.png', open: () => new ReadableStream({ pull: (c) => c.error(new Error('disk gone')) }) };
-    await expect(collectBlob(zipStream([entry('ok.png', encode('1')), broken]), '')).rejects.toThrow('disk gone');
-  });
-
-  it('cancelling the archive mid-entry cancels that entry’s source', async () => {
-    let cancelled = false;
-    const endless: ZipEntry = {
-      name: 'big.bin',
-      open: () => new ReadableStream<ByteChunk>({ pull: (c) => c.enqueue(new Uint8Array(16)), cancel: () => void (cancelled = true) }),
-    };
-    const reader = zipStream([endless]).getReader();
-    for (let i = 0; i < 4; i++) await reader.read();
-    await reader.cancel();
-    expect(cancelled).toBe(true);
+  it('an archive of no entries is the end record alone', async () => {
+    const bytes = await archiveBytes([]);
+    expect(bytes.length).toBe(22);
+    expect(new DataView(bytes.buffer).getUint32(0, true)).toBe(0x06054b50);
   });
 });
 
-describe('zipStream across the 32-bit limits', () => {
+describe('zipBlob refers to large entries and copies small ones', () => {
+  // A file's Blob can no longer be read once the file is gone: so an archive that still reads
+  // whole after that holds its own copy of the entry, and one that fails refers to the file.
+  const cases: [string, number, boolean][] = [
+    ['a small entry is copied in with its records', 1000, true],
+    ['an entry just below 64 KiB is copied', 64 * 1024 - 1, true],
+    ['an entry of 64 KiB stays a reference to its Blob', 64 * 1024, false],
+  ];
+  it.each(cases)('%s', async (_, size, copied) => {
+    const dir = mkdtempSync(join(tmpdir(), 'velmora-zip-'));
+    try {
+      const path = join(dir, 'entry.bin');
+      writeFileSync(path, new Uint8Array(size).fill(7));
+      const archive = await zipBlob([{ name: 'entry.bin', bytes: await openAsBlob(path) }, entry('b.txt', encode('abc'))], '');
+      rmSync(path);
+      const read = archive.arrayBuffer().then((bytes) => bytes.byteLength);
+      if (copied) await expect(read).resolves.toBe(30 + 9 + size + 16 + 30 + 5 + 3 + 16 + 46 + 9 + 46 + 5 + 22);
+      else await expect(read).rejects.toThrow();
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+
+  it('copies small entries only up to 128 MiB in all, and refers to the rest', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'velmora-zip-'));
+    try {
+      const size = 60 * 1024;
+      const count = Math.floor((128 * 1024 * 1024) / size) + 1;
+      const held = new Blob([new Uint8Array(size)]);
+      const path = join(dir, 'last.bin');
+      writeFileSync(path, new Uint8Array(size));
+      const entries = [...Array.from({ length: count - 1 }, (_, i) => ({ name: `${i}.bin`, bytes: held })), { name: 'last.bin', bytes: await openAsBlob(path) }];
+      const archive = await zipBlob(entries, '');
+      rmSync(path);
+      await expect(archive.arrayBuffer()).rejects.toThrow();
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
+describe('zipBlob failures', () => {
+  it('fails on a name longer than its 16-bit length field', async () => {
+    await expect(zipBlob([entry('n'.repeat(0x10000), encode('x'))], '')).rejects.toThrow('文件名过长,无法写入 ZIP');
+  });
+
+  it('an entry whose bytes cannot be read fails the archive', async () => {
+    const dir = mkdtempSync(join(tmpdir(), 'velmora-zip-'));
+    try {
+      const path = join(dir, 'gone.png');
+      writeFileSync(path, 'soon changed');
+      const gone = await openAsBlob(path);
+      rmSync(path);
+      await expect(zipBlob([entry('ok.png', encode('1')), { name: 'gone.png', bytes: gone }], '')).rejects.toThrow();
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  });
+});
+
+const partSize = (part: BlobPart) => (part instanceof Blob ? part.size : (part as Uint8Array).length);
+
+/** The last `n` bytes of an archive given as parts: past 4 GiB, it is more than Node's Blob holds. */
+async function tailOf(parts: BlobPart[], n: number): Promise<Uint8Array> {
+  const pieces: Uint8Array[] = [];
+  let need = n;
+  for (let i = parts.length - 1; i >= 0 && need > 0; i--) {
+    const part = parts[i];
+    const size = partSize(part);
+    const take = Math.min(size, need);
+    pieces.unshift(part instanceof Blob ? new Uint8Array(await part.slice(size - take).arrayBuffer()) : (part as Uint8Array).subarray(size - take));
+    need -= take;
+  }
+  return Uint8Array.from(pieces.flatMap((piece) => [...piece]));
+}
+
+describe('zipBlob across the 32-bit limits', () => {
   it('an entry of 4 GiB gets 64-bit sizes, the next one a 64-bit offset, and the archive ZIP64 end records', async () => {
     const big = 2 ** 32;
-    const reader = zipStream([
-      { name: 'zeros.bin', open: () => zeros(big) },
-      entry('b.txt', encode('abc')),
-    ]).getReader();
-    let total = 0;
-    let tail = new Uint8Array(0);
-    for (;;) {
-      const { done, value } = await reader.read();
-      if (done) break;
-      total += value.length;
-      // Only the last bytes are kept: enough for everything behind the big entry's data.
-      const joined = new Uint8Array(Math.min(400, tail.length + value.length));
-      const fromValue = Math.min(value.length, joined.length);
-      joined.set(tail.subarray(tail.length - (joined.length - fromValue)), 0);
-      joined.set(value.subarray(value.length - fromValue), joined.length - fromValue);
-      tail = joined;
-    }
+    // 4 GiB of zeros as one 4 MiB Blob many times over, held as references, not copied.
+    const chunk = new Blob([new Uint8Array(1 << 22)]);
+    const zeros = new Blob(Array.from({ length: big / chunk.size }, () => chunk));
+    const parts = await archiveParts([{ name: 'zeros.bin', bytes: zeros }, entry('b.txt', encode('abc'))], () => new Date());
+    expect(parts).toContain(zeros);
+    const total = parts.reduce((sum: number, part) => sum + partSize(part), 0);
+    // Everything behind the big entry's data.
+    const tail = await tailOf(parts, total - (30 + 9 + big));
     const second = 30 + 9 + big + 24;
     const directory = second + 30 + 5 + 3 + 16;
     const directorySize = 46 + 9 + 28 + (46 + 5 + 12);

@@ -54,6 +54,7 @@ const keysByGroup: Record<string, string[]> = {
     'title', 'failPart', 'zip', 'total', 'expand', 'collapse', 'base64', 'copied', 'downloaded', 'download',
     'moreErrors',
   ],
+  download: ['failed', 'tooLarge', 'unwritten'],
   error: ['heic'],
   footer: ['privacy'],
   native: [
@@ -80,6 +81,7 @@ const placeholderKeys: Record<string, string[]> = {
   'results.total': ['a', 'b', 'delta'],
   'results.expand': ['n'],
   'results.moreErrors': ['n'],
+  'download.failed': ['name', 'reason'],
   'native.importSkipped': ['n', 'name'],
   'native.importUnlisted': ['path'],
   'native.saveAll': ['n'],
@@ -95,9 +97,9 @@ const placeholderKeys: Record<string, string[]> = {
 const placeholdersOf = (text: string) => [...new Set(Array.from(text.matchAll(/\{([A-Za-z]+)\}/g), (m) => m[1]))].sort();
 
 describe('string tables', () => {
-  it('hold the 191 keys of the workbench, in table order, in both languages', () => {
-    expect(allKeys).toHaveLength(191);
-    expect(new Set(allKeys).size).toBe(191);
+  it('hold the 194 keys of the workbench, in table order, in both languages', () => {
+    expect(allKeys).toHaveLength(194);
+    expect(new Set(allKeys).size).toBe(194);
     expect(Object.keys(zhStrings)).toEqual(allKeys);
     expect(Object.keys(enStrings)).toEqual(allKeys);
   });

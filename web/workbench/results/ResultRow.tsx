@@ -2,7 +2,7 @@ import { useState } from 'react';
 import type { ProcessResult } from '../../engine/types';
 import { copyBase64 } from '../../bridge/clipboard';
 import type { CopyOutcome } from '../../bridge/clipboard';
-import { downloadBlob } from '../../bridge/download';
+import type { DownloadBlob } from '../../bridge/download';
 import { downloadIco, icoFileName } from '../../bridge/ico-download';
 import { useTranslator } from '../../i18n/use-translator';
 import { formatBytes } from '../shared/format-bytes';
@@ -12,16 +12,16 @@ type CopyStatus = 'idle' | CopyOutcome;
 
 const copyLabels = { idle: 'results.base64', copied: 'results.copied', downloaded: 'results.downloaded' } as const;
 
-// Failures of a download or copy are not shown: the row simply stays as it was.
+// A copy that fails leaves the row as it was; a download the shell gives up, the panel lists.
 const ignore = () => undefined;
 
-export function ResultRow({ result }: { result: ProcessResult }) {
+export function ResultRow({ result, download }: { result: ProcessResult; download: DownloadBlob }) {
   const t = useTranslator();
   const [copyStatus, setCopyStatus] = useState<CopyStatus>('idle');
   const before = result.originalSize;
   const after = result.blob.size;
   const copy = () => {
-    copyBase64(result.blob).then(setCopyStatus, ignore);
+    copyBase64(result.blob, download).then(setCopyStatus, ignore);
   };
   return (
     <li className="file-item">
@@ -35,14 +35,14 @@ export function ResultRow({ result }: { result: ProcessResult }) {
         {formatBytes(before)} → {formatBytes(after)}({formatPercentDelta(before, after)})
       </span>
       {result.ico !== undefined && (
-        <button type="button" onClick={() => downloadIco(result)}>
+        <button type="button" onClick={() => downloadIco(result, download)}>
           {icoFileName(result.name)}
         </button>
       )}
       <button type="button" onClick={copy}>
         {t(copyLabels[copyStatus])}
       </button>
-      <button type="button" onClick={() => downloadBlob(result.blob, result.name)}>
+      <button type="button" onClick={() => download(result.blob, result.name)}>
         {t('results.download')}
       </button>
     </li>

@@ -3,9 +3,11 @@ import { downloadResultsZip } from '../../bridge/results-zip';
 import { useTranslator } from '../../i18n/use-translator';
 import type { BatchReport } from '../../pipeline/types';
 import { formatBytes } from '../shared/format-bytes';
+import { DownloadFailureLines } from './DownloadFailureLines';
 import { formatPercentDelta } from './format-percent-delta';
 import { ResultRow } from './ResultRow';
 import { resultsCollapseAt, resultsErrorsShown, resultsListMaxHeight } from './results-limits';
+import { useDownloadFailures } from './use-download-failures';
 
 const sum = (values: readonly number[]) => values.reduce((total, value) => total + value, 0);
 
@@ -13,6 +15,7 @@ const sum = (values: readonly number[]) => values.reduce((total, value) => total
 export function ResultsPanel({ report }: { report: BatchReport }) {
   const t = useTranslator();
   const [expanded, setExpanded] = useState(false);
+  const { download, failures } = useDownloadFailures();
   const { results, errors } = report;
   const collapsible = results.length > resultsCollapseAt;
   const shown = collapsible && !expanded ? results.slice(0, resultsCollapseAt) : results;
@@ -21,7 +24,7 @@ export function ResultsPanel({ report }: { report: BatchReport }) {
   const fail = errors.length > 0 ? t('results.failPart', { n: errors.length }) : '';
   const downloadZip = () => {
     // A refused archive leaves the panel as it was.
-    downloadResultsZip(results).catch(() => undefined);
+    downloadResultsZip(results, download).catch(() => undefined);
   };
   return (
     <div className="results">
@@ -38,10 +41,11 @@ export function ResultsPanel({ report }: { report: BatchReport }) {
           {t('results.total', { a: formatBytes(inputTotal), b: formatBytes(outputTotal), delta: formatPercentDelta(inputTotal, outputTotal) })}
         </p>
       )}
+      {failures.length > 0 && <DownloadFailureLines failures={failures} />}
       {results.length > 0 && (
         <ul className="file-list results-list" style={{ maxHeight: resultsListMaxHeight }}>
           {shown.map((result, index) => (
-            <ResultRow key={index} result={result} />
+            <ResultRow key={index} result={result} download={download} />
           ))}
         </ul>
       )}
