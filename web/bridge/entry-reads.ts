@@ -1,7 +1,7 @@
 // Reads a list of blobs once, as streams over runs of them: the engine's cost of a read is mostly
 // per blob and per round trip, so one stream over thousands of small blobs costs far less than a
 // read of each.
-import { updateCrc32 } from './crc32';
+import { updateCrc32 } from '../engine/crc32';
 import { readChunks, type ByteChunk } from './stream-chunks';
 
 /** A run joined into one stream stays within these, so no joined Blob outgrows an engine's limit. */

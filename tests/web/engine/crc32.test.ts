@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { updateCrc32 } from '../../../web/bridge/crc32';
+import { updateCrc32 } from '../../../web/engine/crc32';
 
 const bytes = (text: string) => new TextEncoder().encode(text);
 

@@ -1,5 +1,5 @@
-// CRC-32 of the ZIP format (reflected polynomial 0xEDB88320), eight bytes a step:
-// archives run through it once per byte, so the table walk is the hot loop.
+// CRC-32 of ZIP and PNG (reflected polynomial 0xEDB88320), eight bytes a step:
+// archives and PNG image data run through it once per byte, so the table walk is the hot loop.
 
 function makeTables(): Int32Array {
   const tables = new Int32Array(8 * 256);
