@@ -65,9 +65,13 @@ function makeTree() {
 
 const kib = (pid, field) => Number(new RegExp(`^${field}:\\s+(\\d+)`, 'm').exec(readFileSync(`/proc/${pid}/status`, 'utf8'))?.[1] ?? 0);
 
+// A sample of the tree's proportional memory walks every process's page tables, which holds up
+// the engine's own work on them: sampled every 50 ms it made the chooser three times slower.
+const TREE_SAMPLE_MS = 1000;
+
 /** Runs `work` while sampling the shell's VmRSS and the tree's memory; its seconds and both peaks. */
 async function phase(app, name, work) {
-  const tree = memorySamplerThread([app.child.pid]);
+  const tree = memorySamplerThread([app.child.pid], TREE_SAMPLE_MS);
   let shellPeak = kib(app.child.pid, 'VmRSS');
   const shell = setInterval(() => (shellPeak = Math.max(shellPeak, kib(app.child.pid, 'VmRSS'))), 100);
   const started = Date.now();
