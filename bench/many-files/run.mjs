@@ -1,10 +1,10 @@
 // Many small files through the real program under Xvfb: 20,000 images of 64×64 (half PNG, half
 // JPEG) in 200 folders. One program imports the tree through the rail's folder button and its
 // own dialog; a second, fresh one is handed the same files at once through the drop zone's
-// chooser while the bench clicks the sidebar's tabs as a person would, then runs that queue to
-// WebP, saves every output into a folder through the save dialog and downloads the ZIP. Prints
-// each phase's seconds, the shell process's peak and the whole process tree's peak (PSS), and
-// for the chooser how long each tab click took to show its tab.
+// chooser, and the bench clicks the sidebar's tabs as a person would while the page lists them,
+// then runs that queue to WebP, saves every output into a folder through the save dialog and
+// downloads the ZIP. Prints each phase's seconds, the shell process's peak and the whole process
+// tree's peak (PSS), and for the chooser how long each tab click took to show its tab.
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" node bench/many-files/run.mjs [--count N]
 //       [--program PATH] [--phases import,chooser,run] [--give-up SECONDS] [--remove]
@@ -222,13 +222,19 @@ async function chooser(paths, then) {
       }).observe({ entryTypes: ['longtask'] });
     });
     const chosen = await phase(app, 'chooser', async () => {
+      const started = Date.now();
+      await setDiskFiles(page, '.dropzone input[type=file]', paths);
+      // The engine makes every chosen File in the one task that hands them over, before the page's
+      // script sees any; a click queued behind that task only slows it. The clicks start once the
+      // page holds the files, while it lists them.
+      await until(page, () => window.manyFiles.arrivedAt !== Infinity, undefined, giveUpMs);
+      const arrived = (Date.now() - started) / 1000;
       let listed = false;
       const clicking = clickTabsUntil(page, () => listed);
-      await setDiskFiles(page, '.dropzone input[type=file]', paths);
       await waitListed(page, count).finally(() => (listed = true));
       const clicks = await clicking;
       const tasks = await page.evaluate(() => window.manyFiles);
-      return { clicks, longestTask: tasks.longest, tasksOver200: tasks.over200 };
+      return { arrived, clicks, longestTask: tasks.longest, tasksOver200: tasks.over200 };
     });
     return chosen.failed || !then ? [chosen] : [chosen, ...(await runSaveZip(fresh))];
   } finally {
@@ -251,6 +257,7 @@ for (const row of rows) {
     row.results !== undefined && `${row.results} results`,
     row.written !== undefined && `${row.written} files written`,
     row.entries !== undefined && `${row.entries} ZIP entries`,
+    row.arrived !== undefined && `files handed to the page after ${row.arrived.toFixed(1)} s`,
     row.clicks !== undefined && row.clicks.length > 0 && `tab clicks: ${row.clicks.length}, slowest ${Math.max(...row.clicks)} ms, over 300 ms: ${row.clicks.filter((t) => t > 300).length}`,
     row.longestTask !== undefined && `longest task after the files arrived ${row.longestTask.toFixed(0)} ms (${row.tasksOver200} over 200 ms)`,
   ].filter(Boolean);
