@@ -1,4 +1,5 @@
 import { declaredSize } from '../engine/declared-size';
+import type { PixelSize } from '../engine/declared-size';
 
 /**
  * Pixels the page lets decode at once: four photos of up to 25 MP run side by side, a larger
@@ -68,7 +69,9 @@ export async function withinBudget<T>(budget: PixelBudget, pixels: number, task:
   }
 }
 
+/** What an image of this declared size costs the budget; an ordinary photo when the header says nothing. */
+export const declaredPixels = (size: PixelSize | undefined): number => (size === undefined ? UNKNOWN_FILE_PIXELS : size.width * size.height);
+
 export async function filePixels(file: Blob): Promise<number> {
-  const size = await declaredSize(file).catch(() => undefined);
-  return size === undefined ? UNKNOWN_FILE_PIXELS : size.width * size.height;
+  return declaredPixels(await declaredSize(file).catch(() => undefined));
 }

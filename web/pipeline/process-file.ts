@@ -9,21 +9,27 @@ import { releaseSurface, type Surface } from '../engine/surface';
 import { applyCrop, applyTransform, turns } from '../engine/transform';
 import type { ProcessOptions, ProcessResult } from '../engine/types';
 import { drawWatermark } from '../engine/watermark';
+import { declaredPixels } from './pixel-budget';
 import { applyPixelStage } from './pixel-stage';
 import { resizeStage } from './resize-stage';
 
 /** The input file as the pipeline sees it: bytes with a name. */
 export type InputFile = Blob & { readonly name: string };
 
+/** Waits until the pixels a file declares may be decoded beside the others in flight. */
+export type AdmitPixels = (pixels: number) => Promise<void>;
+
 /**
  * One file through the fixed stages. Every stage's error passes on unchanged;
  * the decoded bitmap is closed as soon as it is drawn, and however the call ends.
+ * With `admit`, the decode waits for room for the file's declared pixels.
  */
-export async function processFile(file: InputFile, options: ProcessOptions, index = 0): Promise<ProcessResult> {
+export async function processFile(file: InputFile, options: ProcessOptions, index = 0, admit?: AdmitPixels): Promise<ProcessResult> {
   const output = normalizeOutputSpec(options.output);
   // No stage could hold it, so it is refused before the decoder allocates its frame.
   const declared = await declaredSize(file);
   if (declared !== undefined) assertCanvasFits(declared.width, declared.height);
+  await admit?.(declaredPixels(declared));
   const bitmap = await decodeImage(file);
   // Every surface made here, given back when the call ends: an idle worker may not collect its
   // garbage for a long time, and each of a large picture's surfaces is as large as its frame.

@@ -1,6 +1,6 @@
 import type { ProcessResult } from '../engine/types';
 import { listSource, type BatchSource } from './batch-source';
-import { filePixels, sharedPixelBudget, type PixelBudget } from './pixel-budget';
+import { sharedPixelBudget, type PixelBudget } from './pixel-budget';
 import type { InputFile } from './process-file';
 import { requestWorker } from './request-worker';
 import { spawnPipelineWorker } from './spawn-worker';
@@ -21,8 +21,8 @@ function startMember(spawn: () => Worker): PoolMember {
 }
 
 /**
- * A pool of workers fed one file at a time from a shared counter, each file starting only once
- * its declared pixels fit the budget (the page's own unless given). A worker that raised an error event is retired and
+ * A pool of workers fed one file at a time from a shared counter, each file decoded only once
+ * its declared pixels fit the budget (the page's own unless given), in the order the files were taken. A worker that raised an error event is retired and
  * replaced, so every file still ends with a result or an error.
  */
 export function processWithWorkers(
@@ -55,7 +55,12 @@ export async function processSourceWithWorkers(
       const entry = await source.take();
       if (entry === undefined) return;
       const { file, position } = entry;
-      const pixels = await budget.acquire(filePixels(file));
+      // The file's place in the budget's line is taken now, in run order; its pixels are known
+      // once its worker has read the header, and a worker that never asks (a file refused
+      // before it, a crash) costs nothing.
+      let tell: (pixels: number) => void = () => undefined;
+      const asked = new Promise<number>((resolve) => (tell = resolve));
+      const admitted = budget.acquire(asked);
       const current = members[slot];
       // A worker that crashed on its last file is replaced before the next.
       const member = current === undefined || current.crashed ? startMember(spawn) : current;
@@ -63,8 +68,13 @@ export async function processSourceWithWorkers(
         current?.worker.terminate();
         members[slot] = member;
       }
-      const reply = await requestWorker(member.worker, file, entry.options, position, nextId++);
-      budget.release(pixels);
+      const admit = (pixels: number) => {
+        tell(pixels);
+        return admitted.then(() => undefined);
+      };
+      const reply = await requestWorker(member.worker, file, entry.options, position, nextId++, admit);
+      tell(0);
+      void admitted.then((pixels) => budget.release(pixels));
       if (reply.ok) slots[position] = reply.result;
       else failures.push({ position, name: file.name, message: reply.error });
       finished += 1;

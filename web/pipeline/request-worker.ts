@@ -1,7 +1,7 @@
 import type { ProcessOptions } from '../engine/types';
 import { errorText } from './error-text';
-import type { InputFile } from './process-file';
-import type { WorkerReply, WorkerRequest } from './types';
+import type { AdmitPixels, InputFile } from './process-file';
+import type { AdmissionAsk, Admitted, WorkerReply, WorkerRequest } from './types';
 
 export const WORKER_FAILED_PREFIX = 'Worker 处理失败:';
 export const UNKNOWN_ERROR = '未知错误';
@@ -11,13 +11,19 @@ function eventMessage(event: Event): string {
   return typeof message === 'string' && message !== '' ? message : UNKNOWN_ERROR;
 }
 
-/** Sends one request and waits for the reply with its id; never rejects. */
+const isAsk = (data: WorkerReply | AdmissionAsk): data is AdmissionAsk => typeof (data as Partial<AdmissionAsk>).admit === 'number';
+
+/**
+ * Sends one request and waits for the reply with its id; never rejects. With `admit`, the worker
+ * asks before it decodes, and is told to go on once `admit` has made room for what it asked.
+ */
 export function requestWorker(
   worker: Worker,
   file: InputFile,
   options: ProcessOptions,
   index: number,
   id: number,
+  admit?: AdmitPixels,
 ): Promise<WorkerReply> {
   return new Promise((resolve) => {
     const finish = (reply: WorkerReply) => {
@@ -25,8 +31,10 @@ export function requestWorker(
       worker.removeEventListener('error', onError);
       resolve(reply);
     };
-    const onMessage = (event: MessageEvent<WorkerReply>) => {
-      if (event.data?.id === id) finish(event.data);
+    const onMessage = (event: MessageEvent<WorkerReply | AdmissionAsk>) => {
+      if (event.data?.id !== id) return;
+      if (!isAsk(event.data)) finish(event.data);
+      else if (admit !== undefined) void admit(event.data.admit).then(() => worker.postMessage({ id, admitted: true } satisfies Admitted));
     };
     const onError = (event: Event) => {
       // Handled here, so it must not surface as an uncaught page error.
@@ -35,7 +43,7 @@ export function requestWorker(
     };
     worker.addEventListener('message', onMessage);
     worker.addEventListener('error', onError);
-    const request: WorkerRequest = { id, index, file, options };
+    const request: WorkerRequest = { id, index, file, options, ...(admit !== undefined && { admission: true }) };
     try {
       worker.postMessage(request);
     } catch (error) {

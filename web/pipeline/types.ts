@@ -6,9 +6,23 @@ export interface WorkerRequest {
   index: number;
   file: InputFile;
   options: ProcessOptions;
+  /** The worker reads the file's header and asks for room in the page's pixel budget before it decodes. */
+  admission?: boolean;
 }
 
 export type WorkerReply = { id: number; ok: true; result: ProcessResult } | { id: number; ok: false; error: string };
+
+/** From the worker: the pixels the request's file declares; it decodes once told they are admitted. */
+export interface AdmissionAsk {
+  id: number;
+  admit: number;
+}
+
+/** From the page: the asked pixels are held in the budget until the request's reply. */
+export interface Admitted {
+  id: number;
+  admitted: true;
+}
 
 export interface BatchError {
   name: string;

@@ -3,7 +3,7 @@ import type { KeyboardEvent } from 'react';
 import { useTranslator } from '../../i18n/use-translator';
 import type { FileEdit } from '../../pipeline/types';
 import { formatBytes } from '../shared/format-bytes';
-import { useGrowingCount } from '../shared/use-growing-count';
+import { useListWindow } from '../shared/use-list-window';
 import { useSeen } from '../shared/use-seen';
 import type { EditMap } from '../state/types';
 import { editBadges } from './edit-badges';
@@ -22,6 +22,8 @@ export interface FileListProps {
 interface FileItemProps {
   file: File;
   position: number;
+  /** The queue's length, told to assistive tools, which see only the rendered items. */
+  count: number;
   selected: boolean;
   removable: boolean;
   edit: FileEdit | undefined;
@@ -32,7 +34,7 @@ interface FileItemProps {
 const isActivationKey = (event: KeyboardEvent) => event.key === 'Enter' || event.key === ' ';
 
 // Memoised so that selecting one item of a long queue renders two items, not all of them.
-const FileItem = memo(function FileItem({ file, position, selected, removable, edit, onSelect, onRemove }: FileItemProps) {
+const FileItem = memo(function FileItem({ file, position, count, selected, removable, edit, onSelect, onRemove }: FileItemProps) {
   const t = useTranslator();
   const item = useRef<HTMLLIElement>(null);
   // Only an item near the visible area makes its thumbnail and reads its file's size: the first
@@ -49,6 +51,8 @@ const FileItem = memo(function FileItem({ file, position, selected, removable, e
       ref={item}
       className={selected ? 'file-item clickable selected' : 'file-item clickable'}
       title={t('file.viewHint')}
+      aria-posinset={position + 1}
+      aria-setsize={count}
       onClick={() => onSelect(position)}
       onKeyDown={onKeyDown}
     >
@@ -83,24 +87,30 @@ const FileItem = memo(function FileItem({ file, position, selected, removable, e
   );
 });
 
-// Items added a frame at a time: rendering and laying out a drop of hundreds at once would hold
-// the page for one long task.
-const ITEMS_PER_FRAME = 25;
+// One item and the gap below it, as style.css lays out ".rail-list > .file-item".
+const ITEM_PITCH_PX = 56;
+// Items rendered beyond those in view on each side: a few hundred at most, whatever the queue's
+// length, and a wheel turn or two of them already there when the list scrolls.
+const SPARE_ITEMS = 200;
 
 // Memoised as a whole too: a run's progress steps change nothing it shows.
 export const FileList = memo(function FileList({ files, selectedIndex, onSelect, onRemove, disabled, edits }: FileListProps) {
-  const shown = useGrowingCount(files.length, ITEMS_PER_FRAME);
+  const list = useRef<HTMLUListElement>(null);
+  const { first, end } = useListWindow(list, files.length, ITEM_PITCH_PX, SPARE_ITEMS);
   if (files.length === 0) return null;
+  // The items outside the window are empty room of their height, so the scroll bar is the whole queue's.
+  const room = { paddingTop: first * ITEM_PITCH_PX, paddingBottom: (files.length - end) * ITEM_PITCH_PX };
   return (
-    <ul className="file-list rail-list">
-      {files.slice(0, shown).map((file, position) => (
+    <ul ref={list} className="file-list rail-list" style={room}>
+      {files.slice(first, end).map((file, offset) => (
         <FileItem
-          key={`${file.name}-${position}`}
+          key={`${file.name}-${first + offset}`}
           file={file}
-          position={position}
-          selected={position === selectedIndex}
+          position={first + offset}
+          count={files.length}
+          selected={first + offset === selectedIndex}
           removable={!disabled}
-          edit={edits.get(position)}
+          edit={edits.get(first + offset)}
           onSelect={onSelect}
           onRemove={onRemove}
         />

@@ -6,9 +6,10 @@ import { isHeicFile } from '../../pipeline/heic';
 import { runBatch as runBatchJob } from '../../pipeline/run-batch';
 import { runStitch as runStitchJob } from '../../pipeline/run-stitch';
 import type { StitchDirection } from '../../pipeline/run-stitch';
-import type { Translate } from '../../pipeline/types';
+import type { ProgressState, Translate } from '../../pipeline/types';
 import { useTranslator } from '../../i18n/use-translator';
 import { afterPaint } from '../shared/after-paint';
+import { latestPerFrame } from '../shared/latest-per-frame';
 import type { CanvasTool, EditChange, RootState, WorkbenchMode } from './types';
 import { useRootStore } from './use-root-store';
 
@@ -85,11 +86,11 @@ export function useWorkbench(): { state: RootState; handlers: WorkbenchHandlers 
         const { files, options, edits } = current();
         if (!send({ type: 'runStarted' })) return;
         let report = null;
+        const progressed = latestPerFrame((progress: ProgressState) => send({ type: 'runProgressed', progress }));
         try {
-          report = await runBatchJob({ queue: files, options, edits, translate }, (progress) =>
-            send({ type: 'runProgressed', progress }),
-          );
+          report = await runBatchJob({ queue: files, options, edits, translate }, progressed.give);
           // The full bar is seen before the run's end takes it away.
+          progressed.flush();
           await afterPaint();
         } finally {
           send({ type: 'runEnded', report });
