@@ -68,7 +68,7 @@ describe('the drop zone and the file list', () => {
     assert.equal(await built.page.locator('.file-list').count(), 0);
     assert.equal(await built.page.locator('[data-pane="rail"] .pane-head button').count(), 0, 'no clear button');
     const input = built.page.locator('.dropzone input[type="file"]');
-    assert.equal(await input.getAttribute('accept'), 'image/*,.heic,.heif');
+    assert.equal(await input.getAttribute('accept'), 'image/*,.heic,.heif,.apng');
     assert.equal(await input.evaluate((el) => el.multiple && el.hidden), true);
   });
 
